@@ -1,0 +1,9 @@
+// installation.h: the installation driver, run after the directory listing.
+#ifndef QORVAL_INSTALLATION_H
+#define QORVAL_INSTALLATION_H
+
+// Finds WIN.INI, surveys Windows and Netscape, announces the plan, asks for
+// confirmation and carries out the changes, phase after phase.
+void RunInstallation();
+
+#endif

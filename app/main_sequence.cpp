@@ -1,0 +1,117 @@
+// main_sequence.cpp: start-up, the environment gate and the main sequence.
+#include "app/main_sequence.h"
+
+#include "app/catalogue.h"
+#include "app/installation.h"
+#include "app/maker.h"
+#include "app/run_state.h"
+#include "platform/platform.h"
+#include "scan/font_scan.h"
+#include "text/console.h"
+
+const char ExpectedName[] = "QORVAL";
+
+// Hebrew texts as CP862 bytes in visual order (the reading order reversed).
+// "*  חייבים לקרוא )emaner( לתכנית  ": one must call (rename) the program.
+static const char RenameTextA[] =
+    "  \x9A\x89\x90\x8B\x9A\x8C (rename) \x80\x85\x98\x97\x8C \x8D\x89\x81\x89\x89\x87  *";
+// "*  למשל,    ": for example.
+static const char RenameTextB[] = "    ,\x8C\x99\x8E\x8C  *";
+// "בקרו אותנו ברשת: ": visit us on the web.
+static const char VisitText[] = " :\x9A\x99\x98\x81 \x85\x90\x9A\x85\x80 \x85\x98\x97\x81";
+// "אותיות עבריות לכל דפדפן": Hebrew letters for every browser.
+static const char SloganText[] =
+    "\x8F\x94\x83\x94\x83 \x8C\x8B\x8C \x9A\x85\x89\x98\x81\x92 \x9A\x85\x89\x9A\x85\x80";
+
+// The 58 columns between "  *" and "  *" of a framed closing line.
+const int16_t FrameWidth = 58;
+static_assert(sizeof QORVAL_WEB_ADDRESS - 1 + sizeof VisitText - 1 <= FrameWidth,
+              "the web address does not fit in its framed line");
+
+static const char StarLine[] = "  **************************************************************";
+static const char EmptyFrameLine[] =
+    "  *                                                            *";
+
+static void PassVersionGate() {
+    uint8_t major = (uint8_t)(DosVersion() & 0xFF);
+    if (major == 5 || major == 6) return;
+    WriteLine("Sorry, we have to stop here. ");
+    WriteChars("The program is only for  Dos 5 or Dos 6, ");
+    WriteLine("and Windows 3.1 or 3.11");
+    DosExit(0);
+}
+
+void InitialiseRun() {
+    PassVersionGate();
+    NetscapeChangeDue = false;
+    WindowsChangeDue = false;
+    NetscapeVersionSupported = false;
+    FillCatalogue();
+}
+
+ShortText BaseNameOf(const ShortText& ownPath) {
+    ShortText name = ownPath;
+    DropThroughLast(name, '\\');
+    for (int16_t k = 1; k <= name.Length; k++)
+        if (name.Chars[k - 1] == '.') return SubText(name, 1, (int16_t)(k - 1));
+    return name;
+}
+
+static void WriteRenameAdvice(const ShortText& ownBaseName) {
+    ShortText command = TextOf("C:\\> ren ");
+    AppendText(command, ownBaseName);
+    AppendChars(command, ".EXE ");
+    AppendChars(command, ExpectedName);
+    AppendChars(command, ".EXE");
+    WriteLine(StarLine);
+    WriteLine(EmptyFrameLine);
+    WriteChars("  *                   ");
+    WriteRightAligned(TextOf(ExpectedName), 9);
+    WriteLine(RenameTextA);
+    WriteChars("  *  ");
+    WriteRightAligned(command, 47);
+    WriteLine(RenameTextB);
+    WriteLine(EmptyFrameLine);
+    WriteLine(StarLine);
+}
+
+// Ends the run with the rename advice unless the program file is named QORVAL.
+static void CheckOwnName() {
+    char path[DosNameCapacity];
+    DosOwnPath(path, DosNameCapacity);
+    ShortText ownBaseName = BaseNameOf(TextOf(path));
+    if (SameText(ownBaseName, ExpectedName)) return;
+    WriteRenameAdvice(ownBaseName);
+    DosExit(0);
+}
+
+static void WriteFramedLine(const ShortText& content) {
+    WriteChars("  *");
+    WriteRightAligned(content, FrameWidth);
+    WriteLine("  *");
+}
+
+static void WriteClosingLines() {
+    EndLine();
+    ShortText visit = TextOf(QORVAL_WEB_ADDRESS);
+    AppendChars(visit, VisitText);
+    WriteFramedLine(visit);
+    WriteFramedLine(TextOf(SloganText));
+}
+
+void RunMain() {
+    InitialiseRun();
+    CheckOwnName();
+    ScanExtension = TextOf("ttf");
+    BuildScanPattern();
+    ScanFontFiles();
+    SortFontFiles();
+    WriteLine("  *  Installing web hebrew fonts in Windows 3.11 and Netscape  *");
+    WriteLine("  *  Version    1.2                          Updated: 25/2/97  *");
+    ListFontFiles();
+    RunInstallation();
+    WriteClosingLines();
+    DosExit(0);
+}
+
+void ProgramMain() { RunMain(); }

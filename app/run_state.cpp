@@ -1,0 +1,12 @@
+// run_state.cpp: storage of the program-wide values.
+#include "app/run_state.h"
+
+bool NetscapeVersionSupported;
+bool NetscapeChangeDue;
+bool WindowsChangeDue;
+ShortText WinIniPath;
+ShortText NetscapeIniPath;
+ShortText NetscapeVersion;
+int16_t NetscapeFontPair;
+TextFile WinIniFile;
+TextFile NetscapeIniFile;

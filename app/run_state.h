@@ -1,0 +1,26 @@
+// run_state.h: the program-wide values through which the phases of a run talk.
+// Each flag is set by one phase and read by later ones; all start false or empty.
+#ifndef QORVAL_RUN_STATE_H
+#define QORVAL_RUN_STATE_H
+
+#include <stdint.h>
+
+#include "text/short_text.h"
+#include "text/text_file.h"
+
+extern bool NetscapeVersionSupported;  // the Netscape version is one we handle
+extern bool NetscapeChangeDue;         // NETSCAPE.INI's [INTL] is to be rewritten
+extern bool WindowsChangeDue;          // fonts are to be installed in Windows
+
+extern ShortText WinIniPath;       // where WIN.INI was found, as PATH writes it
+extern ShortText NetscapeIniPath;  // full path of an existing NETSCAPE.INI, or empty
+extern ShortText NetscapeVersion;  // the Mozilla= label, or empty
+
+// The first catalogue row of the font pair chosen for Netscape (1, 3, 5), or 0.
+extern int16_t NetscapeFontPair;
+
+// The two files that stay open across phases.
+extern TextFile WinIniFile;
+extern TextFile NetscapeIniFile;
+
+#endif

@@ -1,0 +1,96 @@
+// files.cpp: directory search, attributes and file handles through INT 21h.
+#include "platform/platform.h"
+#include "platform/dos/dos_calls.h"
+
+// The disk transfer area of every directory search (43 bytes, layout by DOS).
+static uint8_t SearchArea[43];
+
+static uint16_t Result(bool carry, const DosRegisters& r) { return carry ? r.ax : 0; }
+
+static void CopyFoundEntry(DosFoundEntry* entry) {
+    entry->Attr = SearchArea[0x15];
+    entry->Time = (uint32_t)SearchArea[0x16] | (uint32_t)SearchArea[0x17] << 8 |
+                  (uint32_t)SearchArea[0x18] << 16 | (uint32_t)SearchArea[0x19] << 24;
+    entry->Size = (uint32_t)SearchArea[0x1A] | (uint32_t)SearchArea[0x1B] << 8 |
+                  (uint32_t)SearchArea[0x1C] << 16 | (uint32_t)SearchArea[0x1D] << 24;
+    for (int i = 0; i < 13; i++) entry->Name[i] = (char)SearchArea[0x1E + i];
+    entry->Name[12] = 0;
+}
+
+uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
+    DosRegisters dta = {0x1A00, 0, 0, Near(SearchArea), 0, 0};
+    CallDos(dta);
+    DosRegisters r = {0x4E00, 0, mask, Near(pattern), 0, 0};
+    bool carry = CallDos(r);
+    if (!carry) CopyFoundEntry(entry);
+    return Result(carry, r);
+}
+
+uint16_t DosFindNext(DosFoundEntry* entry) {
+    DosRegisters dta = {0x1A00, 0, 0, Near(SearchArea), 0, 0};
+    CallDos(dta);
+    DosRegisters r = {0x4F00, 0, 0, 0, 0, 0};
+    bool carry = CallDos(r);
+    if (!carry) CopyFoundEntry(entry);
+    return Result(carry, r);
+}
+
+uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
+    DosRegisters r = {0x4300, 0, 0, Near(name), 0, 0};
+    bool carry = CallDos(r);
+    if (!carry) *attr = (uint8_t)r.cx;
+    return Result(carry, r);
+}
+
+uint16_t DosMakeDirectory(const char* name) {
+    DosRegisters r = {0x3900, 0, 0, Near(name), 0, 0};
+    return Result(CallDos(r), r);
+}
+
+static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
+    DosRegisters r = {function, 0, 0, Near(name), 0, 0};
+    bool carry = CallDos(r);
+    if (!carry) *handle = r.ax;
+    return Result(carry, r);
+}
+
+uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
+    return OpenHandle(0x3D00, name, handle);
+}
+
+uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
+    return OpenHandle(0x3D01, name, handle);
+}
+
+uint16_t DosCreate(const char* name, uint16_t* handle) {
+    return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    DosRegisters r = {0x3F00, handle, count, Near(buffer), 0, 0};
+    bool carry = CallDos(r);
+    *done = carry ? 0 : r.ax;
+    return Result(carry, r);
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    DosRegisters r = {0x4000, handle, count, Near(buffer), 0, 0};
+    bool carry = CallDos(r);
+    *done = carry ? 0 : r.ax;
+    return Result(carry, r);
+}
+
+uint16_t DosClose(uint16_t handle) {
+    DosRegisters r = {0x3E00, handle, 0, 0, 0, 0};
+    return Result(CallDos(r), r);
+}
+
+uint16_t DosDelete(const char* name) {
+    DosRegisters r = {0x4100, 0, 0, Near(name), 0, 0};
+    return Result(CallDos(r), r);
+}
+
+uint16_t DosRename(const char* from, const char* to) {
+    DosRegisters r = {0x5600, 0, 0, Near(from), 0, Near(to)};
+    return Result(CallDos(r), r);
+}

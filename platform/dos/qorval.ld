@@ -1,0 +1,70 @@
+/* qorval.ld: lays out a DOS MZ executable for a program built with g++ -m16.
+ *
+ * Two segments follow the 32-byte MZ header in the load module: the code, from
+ * offset 0 of CS, and the data, from offset 0 of DS = ES = SS: constants,
+ * initialised data, then (not in the file) uninitialised data, the heap and the
+ * stack. Pointers are 16-bit offsets in the data segment; code is reached only
+ * by near calls. The header has no relocations: DOS adds the load segment to the
+ * initial CS and SS, and the start-up code takes DS and ES from SS.
+ */
+OUTPUT_FORMAT(binary)
+ENTRY(_start)
+
+HEAP_SIZE = 12288;
+STACK_SIZE = 10240;
+
+SECTIONS
+{
+  .mzheader 0 : AT(0) {
+    SHORT(0x5A4D)                                   /* 0x00 signature "MZ" */
+    SHORT(__file_size % 512)                        /* 0x02 bytes in the last page */
+    SHORT((__file_size + 511) / 512)                /* 0x04 pages of 512 bytes */
+    SHORT(0)                                        /* 0x06 relocation count */
+    SHORT(2)                                        /* 0x08 header paragraphs */
+    SHORT((__stack_top - __data_file_end + 15) / 16) /* 0x0A minimum extra paragraphs */
+    SHORT(0xFFFF)                                   /* 0x0C maximum extra paragraphs */
+    SHORT(__code_paragraphs)                        /* 0x0E initial SS, load-relative */
+    SHORT(__stack_top)                              /* 0x10 initial SP */
+    SHORT(0)                                        /* 0x12 checksum */
+    SHORT(_start)                                   /* 0x14 initial IP */
+    SHORT(0)                                        /* 0x16 initial CS, load-relative */
+    SHORT(0x1C)                                     /* 0x18 relocation table offset */
+    SHORT(0)                                        /* 0x1A overlay number */
+    LONG(0)                                         /* 0x1C padding to 32 bytes */
+  }
+
+  .text 0 : AT(0x20) {
+    *(.start)
+    *(.text .text.*)
+    . = ALIGN(16);
+  }
+  __code_paragraphs = SIZEOF(.text) / 16;
+
+  /* Offset 0 of the data segment holds no object, so no pointer to one is null. */
+  .rodata 0 : AT(0x20 + SIZEOF(.text)) {
+    LONG(0) LONG(0) LONG(0) LONG(0)
+    *(.rodata .rodata.*)
+  }
+  .data : { *(.data .data.*) }
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  __data_file_end = .;
+  __file_size = 0x20 + SIZEOF(.text) + __data_file_end;
+
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+  }
+  __heap_start = ALIGN(16);
+  __heap_end = __heap_start + HEAP_SIZE;
+  __stack_top = __heap_end + STACK_SIZE;
+  /* The PSP's 16 paragraphs, the code, then the data segment up to the stack top. */
+  __paragraphs_used = 16 + __code_paragraphs + (__stack_top + 15) / 16;
+
+  /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
+}
+
+ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run: keep program-wide values plain")
+ASSERT(SIZEOF(.text) <= 0x10000, "code does not fit in one 64 KB segment")
+ASSERT(__stack_top <= 0xFFF0, "data, heap and stack do not fit in one 64 KB segment")

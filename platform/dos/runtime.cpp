@@ -1,0 +1,36 @@
+// runtime.cpp: the few routines g++ may call on its own in freestanding code.
+// Written with string instructions (ES = DS = the program's segment), so the
+// compiler cannot turn their loops back into calls to themselves.
+#include <stddef.h>
+
+extern "C" {
+
+void* memcpy(void* to, const void* from, size_t n) {
+    void* t = to;
+    asm volatile("rep movsb" : "+D"(t), "+S"(from), "+c"(n) : : "memory");
+    return to;
+}
+
+void* memmove(void* to, const void* from, size_t n) {
+    if ((char*)to <= (const char*)from || (char*)to >= (const char*)from + n) return memcpy(to, from, n);
+    char* t = (char*)to + n - 1;
+    const char* f = (const char*)from + n - 1;
+    asm volatile("std\n\trep movsb\n\tcld" : "+D"(t), "+S"(f), "+c"(n) : : "memory");
+    return to;
+}
+
+void* memset(void* to, int value, size_t n) {
+    void* t = to;
+    asm volatile("rep stosb" : "+D"(t), "+c"(n) : "a"(value) : "memory");
+    return to;
+}
+
+int memcmp(const void* a, const void* b, size_t n) {
+    const unsigned char* x = (const unsigned char*)a;
+    const unsigned char* y = (const unsigned char*)b;
+    for (; n; n--, x++, y++)
+        if (*x != *y) return *x - *y;
+    return 0;
+}
+
+}

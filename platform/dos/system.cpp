@@ -1,0 +1,79 @@
+// system.cpp: DOS version, own path, PATH, current directory and exit through INT 21h.
+#include "platform/platform.h"
+#include "platform/dos/dos_calls.h"
+
+uint16_t PspSegment;
+
+// The environment block's segment, from offset 2Ch of the PSP.
+static uint16_t EnvironmentSegment() {
+    return (uint16_t)(PeekFar(PspSegment, 0x2C) | (PeekFar(PspSegment, 0x2D) << 8));
+}
+
+// Copies the NUL-terminated text at env:offset; returns its length.
+static uint16_t CopyFromEnvironment(uint16_t offset, char* out, uint16_t capacity) {
+    uint16_t env = EnvironmentSegment();
+    uint16_t n = 0;
+    for (;;) {
+        uint8_t c = PeekFar(env, (uint16_t)(offset + n));
+        if (c == 0 || n + 1 >= capacity) break;
+        out[n++] = (char)c;
+    }
+    out[n] = 0;
+    return n;
+}
+
+uint16_t DosVersion() {
+    DosRegisters r = {0x3000, 0, 0, 0, 0, 0};
+    CallDos(r);
+    return r.ax;
+}
+
+uint16_t DosOwnPath(char* out, uint16_t capacity) {
+    // The strings end with an empty one; a word count and the program's path follow.
+    uint16_t env = EnvironmentSegment();
+    uint16_t offset = 0;
+    while (PeekFar(env, offset) != 0 || PeekFar(env, (uint16_t)(offset + 1)) != 0) offset++;
+    return CopyFromEnvironment((uint16_t)(offset + 4), out, capacity);
+}
+
+uint16_t DosPathVariable(char* out, uint16_t capacity) {
+    uint16_t env = EnvironmentSegment();
+    uint16_t offset = 0;
+    while (PeekFar(env, offset) != 0) {
+        if (PeekFar(env, offset) == 'P' && PeekFar(env, (uint16_t)(offset + 1)) == 'A' &&
+            PeekFar(env, (uint16_t)(offset + 2)) == 'T' && PeekFar(env, (uint16_t)(offset + 3)) == 'H' &&
+            PeekFar(env, (uint16_t)(offset + 4)) == '=')
+            return CopyFromEnvironment((uint16_t)(offset + 5), out, capacity);
+        while (PeekFar(env, offset) != 0) offset++;
+        offset++;
+    }
+    out[0] = 0;
+    return 0;
+}
+
+void DosCurrentDirectory(char out[DosNameCapacity]) {
+    DosRegisters r = {0x1900, 0, 0, 0, 0, 0};
+    CallDos(r);
+    out[0] = (char)('A' + (r.ax & 0xFF));
+    out[1] = ':';
+    out[2] = '\\';
+    // Function 47h gives the path from the root without its leading backslash.
+    DosRegisters d = {0x4700, 0, 0, 0, Near(out + 3), 0};
+    if (CallDos(d)) out[3] = 0;
+}
+
+uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]) {
+    DosRegisters r = {0x6000, 0, 0, 0, Near(name), Near(out)};
+    if (CallDos(r)) {
+        out[0] = 0;
+        return r.ax;
+    }
+    return 0;
+}
+
+void DosExit(uint8_t code) {
+    DosRegisters r = {(uint16_t)(0x4C00 | code), 0, 0, 0, 0, 0};
+    CallDos(r);
+    for (;;) {
+    }
+}

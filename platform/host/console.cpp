@@ -1,0 +1,148 @@
+// console.cpp: console output to standard output and keys from standard input.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/host/host_setup.h"
+#include "platform/platform.h"
+
+static bool Utf8 = false;
+static std::string* Capture = nullptr;
+static bool KeysFromText = false;
+static std::string KeyText;
+static size_t KeyNext = 0;
+static int PendingKey = -1;  // the code after a 0, for a key without a character
+
+// Unicode of the CP862 bytes 128 to 255: Hebrew letters, then the PC line-drawing
+// and symbol characters.
+static const uint16_t Cp862[128] = {
+    0x05D0, 0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D7,
+    0x05D8, 0x05D9, 0x05DA, 0x05DB, 0x05DC, 0x05DD, 0x05DE, 0x05DF,
+    0x05E0, 0x05E1, 0x05E2, 0x05E3, 0x05E4, 0x05E5, 0x05E6, 0x05E7,
+    0x05E8, 0x05E9, 0x05EA, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void HostSetConsoleUtf8(bool utf8) { Utf8 = utf8; }
+void HostCaptureConsole(std::string* sink) { Capture = sink; }
+
+void HostSetKeys(const std::string& keys) {
+    KeysFromText = !keys.empty();
+    KeyText = keys;
+    KeyNext = 0;
+    PendingKey = -1;
+}
+
+static void WriteAll(const char* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t n = write(1, bytes, count);
+        if (n <= 0) return;
+        bytes += n;
+        count -= (size_t)n;
+    }
+}
+
+void DosWriteConsole(const void* bytes, uint16_t count) {
+    const unsigned char* b = (const unsigned char*)bytes;
+    std::string out;
+    for (uint16_t i = 0; i < count; i++) {
+        if (!Utf8 || b[i] < 0x80) {
+            out += (char)b[i];
+            continue;
+        }
+        uint16_t u = Cp862[b[i] - 0x80];
+        if (u < 0x800) {
+            out += (char)(0xC0 | u >> 6);
+        } else {
+            out += (char)(0xE0 | u >> 12);
+            out += (char)(0x80 | (u >> 6 & 0x3F));
+        }
+        out += (char)(0x80 | (u & 0x3F));
+    }
+    if (Capture)
+        *Capture += out;
+    else
+        WriteAll(out.data(), out.size());
+}
+
+// One byte of standard input; -1 at its end. On a terminal the byte is read
+// unechoed and unbuffered; with `waitMs` it gives up after that many milliseconds.
+static int ReadInputByte(int waitMs) {
+    if (KeysFromText) return KeyNext < KeyText.size() ? (unsigned char)KeyText[KeyNext++] : -1;
+    if (waitMs >= 0) {
+        struct pollfd p = {0, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0) return -1;
+    }
+    unsigned char c;
+    return read(0, &c, 1) == 1 ? c : -1;
+}
+
+// Terminal escape sequences of keys without a character, and their DOS codes.
+static const struct {
+    const char* Sequence;
+    uint8_t Code;
+} KeyCodes[] = {
+    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},
+    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   {"[15~", 63}, {"[17~", 64},
+    {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68}, {"[2~", 82},  {"[3~", 83},
+    {"[5~", 73},  {"[6~", 81},  {"OH", 71},   {"OF", 79},
+};
+
+static uint8_t ReadTerminalKey() {
+    int c = ReadInputByte(-1);
+    if (c < 0) return 3;
+    if (c == 127) return 8;  // Backspace
+    if (c != 27) return (uint8_t)c;
+    std::string sequence;
+    while (sequence.size() < 5) {
+        int next = ReadInputByte(30);
+        if (next < 0) break;
+        sequence += (char)next;
+        if (next >= 'A' && next <= 'Z' && sequence.size() > 1) break;
+        if (next == '~') break;
+    }
+    for (const auto& k : KeyCodes) {
+        if (sequence == k.Sequence) {
+            PendingKey = k.Code;
+            return 0;
+        }
+    }
+    return 27;  // Escape itself, or a sequence without a DOS key
+}
+
+uint8_t DosReadKey() {
+    if (PendingKey >= 0) {
+        uint8_t code = (uint8_t)PendingKey;
+        PendingKey = -1;
+        return code;
+    }
+    if (KeysFromText || !isatty(0)) {
+        int c = ReadInputByte(-1);
+        return c < 0 ? 3 : (uint8_t)c;
+    }
+    struct termios saved, raw;
+    tcgetattr(0, &saved);
+    raw = saved;
+    raw.c_lflag &= ~(ICANON | ECHO | ISIG);
+    raw.c_iflag &= ~(ICRNL | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &raw);
+    uint8_t key = ReadTerminalKey();
+    tcsetattr(0, TCSANOW, &saved);
+    return key;
+}

@@ -1,0 +1,211 @@
+// dos_names.cpp: resolves DOS names against host directories the way DOS would.
+#include "platform/host/dos_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+
+#include "platform/platform.h"
+
+static std::string Roots[26];
+static std::vector<std::string> Current[26];
+static int TheCurrentDrive = 2;
+
+std::string& DriveRoot(int drive) { return Roots[drive]; }
+std::vector<std::string>& CurrentParts(int drive) { return Current[drive]; }
+int& CurrentDrive() { return TheCurrentDrive; }
+
+static char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+
+// Characters DOS does not allow in a file name.
+static bool IsNameCharacter(unsigned char c) {
+    if (c <= ' ') return false;
+    for (const char* bad = "\"*+,/:;<=>?[\\]|"; *bad; bad++)
+        if (c == (unsigned char)*bad) return false;
+    return true;
+}
+
+// Brings one component to its DOS form: upper case, name cut to 8 and extension
+// to 3 characters. False when it is no valid DOS name.
+static bool NormaliseComponent(const std::string& raw, bool wildcards, std::string* out) {
+    std::string name, ext;
+    size_t dot = raw.find('.');
+    name = raw.substr(0, dot);
+    if (dot != std::string::npos) {
+        ext = raw.substr(dot + 1);
+        if (ext.find('.') != std::string::npos) return false;
+    }
+    if (name.empty()) return false;
+    for (const std::string* part : {&name, &ext})
+        for (char c : *part)
+            if (!IsNameCharacter((unsigned char)c) && !(wildcards && (c == '*' || c == '?')))
+                return false;
+    if (name.size() > 8) name.resize(8);
+    if (ext.size() > 3) ext.resize(3);
+    std::string result;
+    for (char c : name) result += Upper(c);
+    if (!ext.empty()) {
+        result += '.';
+        for (char c : ext) result += Upper(c);
+    }
+    *out = result;
+    return true;
+}
+
+uint16_t ParseDosName(const char* text, bool wildcards, DosName* out) {
+    std::string s(text);
+    DosName result;
+    result.Drive = TheCurrentDrive;
+    if (s.size() >= 2 && s[1] == ':') {
+        char letter = Upper(s[0]);
+        if (letter < 'A' || letter > 'Z') return DosErrorPathNotFound;
+        result.Drive = letter - 'A';
+        s = s.substr(2);
+    }
+    if (Roots[result.Drive].empty()) return DosErrorPathNotFound;
+    if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {
+        s = s.substr(1);
+    } else {
+        result.Parts = Current[result.Drive];
+    }
+    std::vector<std::string> raw;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); i++) {
+        if (i == s.size() || s[i] == '\\' || s[i] == '/') {
+            raw.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (raw.size() == 1 && raw[0].empty()) raw.clear();  // "C:" or "\" alone
+    for (size_t i = 0; i < raw.size(); i++) {
+        bool last = i + 1 == raw.size();
+        uint16_t error = last ? DosErrorFileNotFound : DosErrorPathNotFound;
+        if (raw[i] == ".") continue;
+        if (raw[i] == "..") {
+            if (result.Parts.empty()) return DosErrorPathNotFound;
+            result.Parts.pop_back();
+            continue;
+        }
+        std::string part;
+        if (!NormaliseComponent(raw[i], wildcards && last, &part)) return error;
+        result.Parts.push_back(part);
+    }
+    *out = result;
+    return 0;
+}
+
+std::string FullDosPath(const DosName& name) {
+    std::string path(1, (char)('A' + name.Drive));
+    path += ":\\";
+    for (size_t i = 0; i < name.Parts.size(); i++) {
+        if (i) path += '\\';
+        path += name.Parts[i];
+    }
+    return path;
+}
+
+// Packs a host time as a DOS date and time word pair.
+static uint32_t PackedTime(time_t t) {
+    struct tm local;
+    localtime_r(&t, &local);
+    int year = local.tm_year + 1900 - 1980;
+    if (year < 0) year = 0;
+    if (year > 127) year = 127;
+    uint32_t date = (uint32_t)(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    uint32_t clock = (uint32_t)(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | clock;
+}
+
+std::vector<HostEntry> DosVisibleEntries(const std::string& hostDirectory) {
+    std::vector<HostEntry> entries;
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (!dir) return entries;
+    while (struct dirent* d = readdir(dir)) {
+        std::string hostName = d->d_name;
+        if (hostName == "." || hostName == "..") continue;
+        HostEntry entry;
+        if (!NormaliseComponent(hostName, false, &entry.DosForm)) continue;
+        // A host name that DOS would shorten is not its own 8.3 name.
+        std::string upper;
+        for (char c : hostName) upper += Upper(c);
+        if (upper != entry.DosForm) continue;
+        entry.HostPath = hostDirectory + "/" + hostName;
+        struct stat st;
+        if (stat(entry.HostPath.c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        entry.IsDirectory = S_ISDIR(st.st_mode);
+        entry.ReadOnly = !(st.st_mode & S_IWUSR);
+        entry.Size = entry.IsDirectory ? 0 : (uint32_t)st.st_size;
+        entry.Time = PackedTime(st.st_mtime);
+        entries.push_back(entry);
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const HostEntry& a, const HostEntry& b) { return a.HostPath < b.HostPath; });
+    return entries;
+}
+
+static bool FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
+                            HostEntry* found) {
+    for (const HostEntry& entry : DosVisibleEntries(hostDirectory)) {
+        if (entry.DosForm == dosForm) {
+            *found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory) {
+    std::string dir = Roots[name.Drive];
+    for (size_t i = 0; i + 1 < name.Parts.size(); i++) {
+        HostEntry entry;
+        if (!FindInDirectory(dir, name.Parts[i], &entry) || !entry.IsDirectory)
+            return DosErrorPathNotFound;
+        dir = entry.HostPath;
+    }
+    *hostDirectory = dir;
+    return 0;
+}
+
+uint16_t FindDosEntry(const DosName& name, HostEntry* entry, std::string* hostDirectory) {
+    if (name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
+    uint16_t error = HostDirectoryOf(name, hostDirectory);
+    if (error) return error;
+    if (!FindInDirectory(*hostDirectory, name.Parts.back(), entry)) return DosErrorFileNotFound;
+    return 0;
+}
+
+// The 11-character form of a name or pattern: 8 name and 3 extension characters,
+// blank-padded, a * filling the rest of its part with ?.
+static std::string BlockForm(const std::string& s) {
+    std::string block(11, ' ');
+    if (s == "." || s == "..") {
+        block.replace(0, s.size(), s);
+        return block;
+    }
+    size_t dot = s.find('.');
+    std::string name = s.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : s.substr(dot + 1);
+    auto fill = [&block](const std::string& part, size_t at, size_t width) {
+        for (size_t i = 0; i < width && i < part.size(); i++) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; j++) block[at + j] = '?';
+                return;
+            }
+            block[at + i] = part[i];
+        }
+    };
+    fill(name, 0, 8);
+    fill(ext, 8, 3);
+    return block;
+}
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+    std::string n = BlockForm(name), p = BlockForm(pattern);
+    for (size_t i = 0; i < 11; i++)
+        if (p[i] != '?' && p[i] != n[i]) return false;
+    return true;
+}

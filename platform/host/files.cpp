@@ -1,0 +1,211 @@
+// files.cpp: directory search, attributes and file handles on host directories.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/dos_names.h"
+#include "platform/platform.h"
+
+const uint16_t DosErrorInvalidHandle = 6;
+const uint16_t DosErrorNotSameDevice = 17;
+const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
+
+static std::vector<int> OpenFiles;  // host descriptor per handle, -1 when free
+static std::vector<HostEntry> SearchResults;
+static size_t SearchNext;
+
+static uint16_t NewHandle(int fd) {
+    for (size_t i = 0; i < OpenFiles.size(); i++) {
+        if (OpenFiles[i] < 0) {
+            OpenFiles[i] = fd;
+            return (uint16_t)(FirstHandle + i);
+        }
+    }
+    OpenFiles.push_back(fd);
+    return (uint16_t)(FirstHandle + OpenFiles.size() - 1);
+}
+
+static int HostDescriptor(uint16_t handle) {
+    if (handle < FirstHandle || handle - FirstHandle >= (int)OpenFiles.size()) return -1;
+    return OpenFiles[handle - FirstHandle];
+}
+
+static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
+    out->Attr = e.IsDirectory ? DosAttrDirectory
+                              : (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+    out->Time = e.Time;
+    out->Size = e.Size;
+    std::snprintf(out->Name, sizeof out->Name, "%s", e.DosForm.c_str());
+}
+
+static uint16_t NextResult(DosFoundEntry* entry) {
+    if (SearchNext >= SearchResults.size()) return DosErrorNoMoreFiles;
+    FillFoundEntry(SearchResults[SearchNext++], entry);
+    return 0;
+}
+
+uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
+    SearchResults.clear();
+    SearchNext = 0;
+    DosName name;
+    uint16_t error = ParseDosName(pattern, true, &name);
+    if (error) return error == DosErrorFileNotFound ? DosErrorNoMoreFiles : error;
+    if (name.Parts.empty()) return DosErrorNoMoreFiles;
+    std::string dir;
+    if (HostDirectoryOf(name, &dir)) return DosErrorPathNotFound;
+    const std::string& wanted = name.Parts.back();
+    std::vector<HostEntry> candidates;
+    if (name.Parts.size() > 1) {  // a subdirectory holds "." and ".." entries
+        for (const char* dots : {".", ".."}) {
+            HostEntry e;
+            e.DosForm = dots;
+            e.IsDirectory = true;
+            candidates.push_back(e);
+        }
+    }
+    for (const HostEntry& e : DosVisibleEntries(dir)) candidates.push_back(e);
+    for (const HostEntry& e : candidates) {
+        if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
+        if (MatchesPattern(e.DosForm, wanted)) SearchResults.push_back(e);
+    }
+    return NextResult(entry);
+}
+
+uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
+
+uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
+    DosName name;
+    HostEntry entry;
+    std::string dir;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (!error) error = FindDosEntry(name, &entry, &dir);
+    if (error) return error;
+    *attr = entry.IsDirectory ? DosAttrDirectory
+                              : (uint8_t)(DosAttrArchive | (entry.ReadOnly ? DosAttrReadOnly : 0));
+    return 0;
+}
+
+uint16_t DosMakeDirectory(const char* text) {
+    DosName name;
+    HostEntry entry;
+    std::string dir;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (error) return DosErrorPathNotFound;
+    error = FindDosEntry(name, &entry, &dir);
+    if (error == 0) return DosErrorAccessDenied;  // the name is taken
+    if (error != DosErrorFileNotFound) return error;
+    if (mkdir((dir + "/" + name.Parts.back()).c_str(), 0777) != 0) return DosErrorAccessDenied;
+    return 0;
+}
+
+// Opens an existing file; `flags` are the host open flags.
+static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t* handle) {
+    DosName name;
+    HostEntry entry;
+    std::string dir;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (!error) error = FindDosEntry(name, &entry, &dir);
+    if (error) return error;
+    if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
+    int fd = open(entry.HostPath.c_str(), flags);
+    if (fd < 0) return DosErrorAccessDenied;
+    *handle = NewHandle(fd);
+    return 0;
+}
+
+uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
+    return OpenExisting(name, O_RDONLY, false, handle);
+}
+
+uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
+    return OpenExisting(name, O_WRONLY, true, handle);
+}
+
+uint16_t DosCreate(const char* text, uint16_t* handle) {
+    DosName name;
+    HostEntry entry;
+    std::string dir;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (error) return error;
+    error = FindDosEntry(name, &entry, &dir);
+    std::string path;
+    if (error == 0) {
+        if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
+        path = entry.HostPath;
+    } else if (error == DosErrorFileNotFound && !name.Parts.empty()) {
+        path = dir + "/" + name.Parts.back();
+    } else {
+        return DosErrorPathNotFound;
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return DosErrorAccessDenied;
+    *handle = NewHandle(fd);
+    return 0;
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    int fd = HostDescriptor(handle);
+    if (fd < 0) return DosErrorInvalidHandle;
+    ssize_t n;
+    do n = read(fd, buffer, count);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return DosErrorAccessDenied;
+    *done = (uint16_t)n;
+    return 0;
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    int fd = HostDescriptor(handle);
+    if (fd < 0) return DosErrorInvalidHandle;
+    const char* bytes = (const char*)buffer;
+    // A full disk is a short write, as on DOS, not an error.
+    while (*done < count) {
+        ssize_t n = write(fd, bytes + *done, count - *done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return (n < 0 && errno != ENOSPC) ? DosErrorAccessDenied : 0;
+        *done = (uint16_t)(*done + n);
+    }
+    return 0;
+}
+
+uint16_t DosClose(uint16_t handle) {
+    int fd = HostDescriptor(handle);
+    if (fd < 0) return DosErrorInvalidHandle;
+    OpenFiles[handle - FirstHandle] = -1;
+    return close(fd) == 0 ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t DosDelete(const char* text) {
+    DosName name;
+    HostEntry entry;
+    std::string dir;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (!error) error = FindDosEntry(name, &entry, &dir);
+    if (error) return error;
+    if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
+    return unlink(entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t DosRename(const char* from, const char* to) {
+    DosName source, target;
+    HostEntry entry, existing;
+    std::string dir, targetDir;
+    uint16_t error = ParseDosName(from, false, &source);
+    if (!error) error = FindDosEntry(source, &entry, &dir);
+    if (error) return error;
+    error = ParseDosName(to, false, &target);
+    if (error) return error;
+    if (target.Drive != source.Drive) return DosErrorNotSameDevice;
+    error = FindDosEntry(target, &existing, &targetDir);
+    if (error == 0) return DosErrorAccessDenied;
+    if (error != DosErrorFileNotFound || target.Parts.empty()) return DosErrorPathNotFound;
+    std::string path = targetDir + "/" + target.Parts.back();
+    return rename(entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+}

@@ -1,0 +1,120 @@
+// host_main.cpp: the host edition's command line; sets up the stand-in DOS and
+// starts the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/host_setup.h"
+#include "platform/platform.h"
+
+#ifndef QORVAL_VERSION
+#define QORVAL_VERSION "1.2"
+#endif
+
+static const char Usage[] =
+    "usage: %s [--drive L=DIR]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
+    "       [--program NAME] [--console raw|utf8] [--help] [--version]\n"
+    "\n"
+    "Runs the installer against DOS drives mapped to host directories.\n"
+    "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
+    "                      default: C: is the current directory)\n"
+    "  --cd DOSPATH        DOS current directory (default: root of the first drive)\n"
+    "  --path LIST         DOS PATH, e.g. \"C:\\DOS;C:\\WINDOWS\" (default: the PATH\n"
+    "                      that C:\\AUTOEXEC.BAT sets, else unset)\n"
+    "  --dos-version X.Y   DOS version to report (default 6.22)\n"
+    "  --program NAME      file name the program runs under (default QORVAL.EXE)\n"
+    "  --console raw|utf8  console bytes as CP862 or as UTF-8 (default: utf8 on a\n"
+    "                      terminal, raw otherwise)\n"
+    "Keys come from standard input.\n";
+
+[[noreturn]] static void Fail(const char* program, const char* message, const char* value) {
+    std::fprintf(stderr, "%s: %s%s\n", program, message, value);
+    std::fprintf(stderr, Usage, program);
+    std::exit(2);
+}
+
+static bool ParseVersion(const char* text, uint8_t* major, uint8_t* minor) {
+    char* end;
+    long a = std::strtol(text, &end, 10);
+    if (end == text || *end != '.' || a < 0 || a > 255) return false;
+    const char* m = end + 1;
+    long b = std::strtol(m, &end, 10);
+    if (end == m || *end != 0 || b < 0 || b > 99) return false;
+    *major = (uint8_t)a;
+    *minor = (uint8_t)b;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    const char* self = argv[0];
+    bool mapped = false, pathGiven = false;
+    std::string cd, path;
+    int console = -1;  // -1: by terminal, 0: raw, 1: utf8
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        std::string value;
+        size_t eq = arg.find('=');
+        bool hasInline = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
+        std::string option = hasInline ? arg.substr(0, eq) : arg;
+        auto next = [&]() -> std::string {
+            if (hasInline) return arg.substr(eq + 1);
+            if (i + 1 >= argc) Fail(self, "missing value for ", option.c_str());
+            return argv[++i];
+        };
+        if (option == "--help") {
+            std::printf(Usage, self);
+            return 0;
+        } else if (option == "--version") {
+            std::printf("qorval %s (host edition)\n", QORVAL_VERSION);
+            return 0;
+        } else if (option == "--drive") {
+            value = next();
+            if (value.size() < 3 || value[1] != '=')
+                Fail(self, "--drive wants L=DIR, not ", value.c_str());
+            if (!HostMapDrive(value[0], value.substr(2)))
+                Fail(self, "not a drive letter and directory: ", value.c_str());
+            mapped = true;
+        } else if (option == "--cd") {
+            cd = next();
+        } else if (option == "--path") {
+            path = next();
+            pathGiven = true;
+        } else if (option == "--dos-version") {
+            value = next();
+            uint8_t major, minor;
+            if (!ParseVersion(value.c_str(), &major, &minor))
+                Fail(self, "--dos-version wants X.Y, not ", value.c_str());
+            HostSetDosVersion(major, minor);
+        } else if (option == "--program") {
+            value = next();
+            if (value.empty() || value.find('\\') != std::string::npos)
+                Fail(self, "--program wants a file name, not ", value.c_str());
+            HostSetProgramName(value);
+        } else if (option == "--console") {
+            value = next();
+            if (value == "raw")
+                console = 0;
+            else if (value == "utf8")
+                console = 1;
+            else
+                Fail(self, "--console wants raw or utf8, not ", value.c_str());
+        } else {
+            Fail(self, "unknown argument ", arg.c_str());
+        }
+    }
+    if (!mapped && !HostMapDrive('C', ".")) Fail(self, "cannot use the current directory", "");
+    if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
+    if (!HostSetCurrentDirectory(cd)) Fail(self, "no such DOS directory: ", cd.c_str());
+    if (pathGiven) {
+        HostSetPathVariable(path, true);
+    } else {
+        std::string fromAutoexec;
+        if (HostPathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
+    }
+    HostSetConsoleUtf8(console == -1 ? isatty(1) != 0 : console == 1);
+    ProgramMain();
+    DosExit(0);
+}

@@ -1,0 +1,34 @@
+// host_setup.h: how the host edition's entry and the tests configure the stand-in DOS.
+#ifndef QORVAL_HOST_SETUP_H
+#define QORVAL_HOST_SETUP_H
+
+#include <stdint.h>
+
+#include <string>
+
+// Maps a drive letter to a host directory. False when the directory does not exist.
+bool HostMapDrive(char letter, const std::string& directory);
+// Forgets every drive and resets the current directory, PATH and keys (for tests).
+void HostResetDrives();
+// The letter of the first drive mapped, 0 when none is.
+char HostFirstDrive();
+// Sets the current drive and directory from a full DOS path such as C:\FONTS.
+// False when it does not name an existing directory.
+bool HostSetCurrentDirectory(const std::string& dosPath);
+// The PATH value DOS reports; unset when `isSet` is false.
+void HostSetPathVariable(const std::string& value, bool isSet);
+// The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
+// line. False when there is no such file or line.
+bool HostPathFromAutoexec(std::string* value);
+void HostSetDosVersion(uint8_t major, uint8_t minor);
+// The file name the program runs under (its full path is the current directory
+// plus this name).
+void HostSetProgramName(const std::string& name);
+// Console bytes are written as CP862 bytes, or converted to UTF-8.
+void HostSetConsoleUtf8(bool utf8);
+// Tests: collect console output in `sink` instead of writing it (null: stop).
+void HostCaptureConsole(std::string* sink);
+// Tests: keys come from this text instead of standard input.
+void HostSetKeys(const std::string& keys);
+
+#endif

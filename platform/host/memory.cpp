@@ -1,0 +1,15 @@
+// memory.cpp: small records from a fixed arena of the same size as the DOS
+// program's heap, so both editions run out of memory at the same point.
+#include "platform/platform.h"
+
+static const uint16_t HeapSize = 12288;
+alignas(16) static char Heap[HeapSize];
+static uint16_t HeapUsed;
+
+void* DosAllocate(uint16_t size) {
+    size = (uint16_t)((size + 1) & ~1u);
+    if (size > HeapSize - HeapUsed) return nullptr;
+    void* block = Heap + HeapUsed;
+    HeapUsed = (uint16_t)(HeapUsed + size);
+    return block;
+}

@@ -1,0 +1,88 @@
+// platform.h: every DOS and console service the installer calls, and nothing else.
+//
+// One header, two implementations chosen at link time: platform/dos (INT 21h, real
+// mode) and platform/host (a POSIX stand-in that maps DOS drives to directories).
+// Names are NUL-terminated DOS names of at most DosNameCapacity - 1 bytes. Calls that
+// can fail return the DOS error code, 0 meaning success; results come back through
+// pointers. The contract is described in platform/README.md.
+#ifndef QORVAL_PLATFORM_H
+#define QORVAL_PLATFORM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Room for a DOS path with its terminating zero (DOS paths are at most 128 bytes).
+const uint16_t DosNameCapacity = 128;
+
+// DOS error codes the core and the tests name.
+const uint16_t DosErrorFileNotFound = 2;
+const uint16_t DosErrorPathNotFound = 3;
+const uint16_t DosErrorAccessDenied = 5;
+const uint16_t DosErrorNoMoreFiles = 18;
+
+// Directory entry attribute bits.
+const uint8_t DosAttrReadOnly = 0x01;
+const uint8_t DosAttrHidden = 0x02;
+const uint8_t DosAttrSystem = 0x04;
+const uint8_t DosAttrVolume = 0x08;
+const uint8_t DosAttrDirectory = 0x10;
+const uint8_t DosAttrArchive = 0x20;
+
+// One entry of a directory search, as DOS reports it.
+struct DosFoundEntry {
+    uint8_t Attr;       // attribute bits
+    uint32_t Time;      // packed date (high word) and time (low word)
+    uint32_t Size;      // size in bytes
+    char Name[13];      // 8.3 name as the directory holds it, NUL-terminated
+};
+
+// Defined by the program: the platform calls it once, after its own start-up.
+extern "C" void ProgramMain();
+
+// The DOS version word: major number in the low byte, minor in the high byte.
+uint16_t DosVersion();
+
+// The program's own full path (argument 0). Returns its length.
+uint16_t DosOwnPath(char* out, uint16_t capacity);
+
+// The value of the environment variable PATH; length 0 when it is not set.
+uint16_t DosPathVariable(char* out, uint16_t capacity);
+
+// The current drive and directory as a full path, e.g. C:\FONTS or C:\.
+void DosCurrentDirectory(char out[DosNameCapacity]);
+
+// The full path of a name: drive, directory from the root, "." and ".." resolved,
+// letters in upper case. The file need not exist.
+uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]);
+
+// Directory search. Hidden, system and directory entries match only when their
+// bit is in the mask; the volume label never does. 18 means no (more) entries.
+uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry);
+uint16_t DosFindNext(DosFoundEntry* entry);
+
+uint16_t DosGetAttributes(const char* name, uint8_t* attr);
+uint16_t DosMakeDirectory(const char* name);
+
+// Files. Open for reading, open an existing file for writing without emptying it,
+// create (or truncate) for writing.
+uint16_t DosOpenForReading(const char* name, uint16_t* handle);
+uint16_t DosOpenForWriting(const char* name, uint16_t* handle);
+uint16_t DosCreate(const char* name, uint16_t* handle);
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+uint16_t DosClose(uint16_t handle);
+uint16_t DosDelete(const char* name);
+uint16_t DosRename(const char* from, const char* to);
+
+// Console: bytes to standard output (handle 1), a key without echo. A key without a
+// character reads as 0, then its code. Exhausted redirected input reads as 3.
+void DosWriteConsole(const void* bytes, uint16_t count);
+uint8_t DosReadKey();
+
+// Ends the program with an exit code.
+[[noreturn]] void DosExit(uint8_t code);
+
+// A block of memory that lives until the program ends; null when none is left.
+void* DosAllocate(uint16_t size);
+
+#endif

@@ -1,0 +1,74 @@
+// backup_copy.cpp: backup naming, line-by-line and byte-for-byte copies.
+#include "text/backup_copy.h"
+
+#include "platform/platform.h"
+#include "text/file_location.h"
+#include "text/run_error.h"
+#include "text/text_file.h"
+
+const int16_t BackupNumbers = 100;
+const uint16_t CopyBlockSize = 8192;
+
+static uint8_t CopyBlock[CopyBlockSize];
+
+ShortText NextBackupName(const ShortText& path) {
+    ShortText prefix = path;
+    DropThroughLast(prefix, '\\');
+    CutFromLast(prefix, '.');
+    AppendChars(prefix, ".S");
+    for (int16_t n = 0; n < BackupNumbers; n++) {
+        ShortText name = prefix;
+        AppendText(name, ZeroPadded(n, 2));
+        if (!FileExists(name)) return name;
+    }
+    return TextOf("");
+}
+
+void CopyTextFile(const ShortText& source, const ShortText& target) {
+    static TextFile from, to;
+    OpenTextForReading(from, source);
+    CreateTextFile(to, target);
+    ShortText line;
+    while (!TextAtEnd(from)) {
+        ReadTextLine(from, line);
+        WriteTextPiece(to, line);
+        CopyLineTail(from, to);
+        EndTextLine(to);
+    }
+    CloseTextFile(from);
+    CloseTextFile(to);
+}
+
+// True when both names expand to the same full path.
+static bool SameFile(const char* a, const char* b) {
+    char fullA[DosNameCapacity], fullB[DosNameCapacity];
+    if (DosExpandPath(a, fullA) != 0 || DosExpandPath(b, fullB) != 0) return false;
+    for (uint16_t i = 0;; i++) {
+        if (fullA[i] != fullB[i]) return false;
+        if (fullA[i] == 0) return true;
+    }
+}
+
+void CopyFile(const ShortText& source, const ShortText& target) {
+    CheckPendingError();
+    char from[DosNameCapacity], to[DosNameCapacity];
+    CopyToChars(source, from, DosNameCapacity);
+    CopyToChars(target, to, DosNameCapacity);
+    if (SameFile(from, to)) return;
+    uint16_t in, out, done, written;
+    uint16_t error = DosOpenForReading(from, &in);
+    if (error) RunTimeError(error, "CopyFile");
+    error = DosCreate(to, &out);
+    if (error) RunTimeError(error, "CopyFile");
+    do {
+        error = DosRead(in, CopyBlock, CopyBlockSize, &done);
+        if (error) RunTimeError(error, "CopyFile");
+        if (done == 0) break;
+        error = DosWrite(out, CopyBlock, done, &written);
+        if (error) RunTimeError(error, "CopyFile");
+        if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
+    } while (done == CopyBlockSize);
+    error = DosClose(in);
+    if (!error) error = DosClose(out);
+    if (error) RunTimeError(error, "CopyFile");
+}

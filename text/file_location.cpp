@@ -1,0 +1,71 @@
+// file_location.cpp: existence tests, full paths and the PATH walk.
+#include "text/file_location.h"
+
+#include "platform/platform.h"
+
+const uint8_t ResolvedPathLimit = 79;
+
+bool FileExists(const ShortText& name) {
+    if (name.Length == 0) return false;
+    char dosName[DosNameCapacity];
+    CopyToChars(name, dosName, DosNameCapacity);
+    uint16_t handle;
+    if (DosOpenForReading(dosName, &handle) != 0) return false;
+    DosClose(handle);
+    return true;
+}
+
+// A candidate counts when its directory entry exists and is neither a directory
+// nor a volume label; the entry's attributes are read, the file is not opened.
+static bool IsFileEntry(const ShortText& candidate) {
+    char dosName[DosNameCapacity];
+    CopyToChars(candidate, dosName, DosNameCapacity);
+    uint8_t attr;
+    if (DosGetAttributes(dosName, &attr) != 0) return false;
+    return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
+}
+
+ShortText ResolveExisting(const ShortText& name) {
+    ShortText candidate = name;
+    if (!IsFileEntry(candidate)) {
+        candidate = TextOf(".\\");
+        AppendText(candidate, name);
+        if (!IsFileEntry(candidate)) return TextOf("");
+    }
+    if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
+    char dosName[DosNameCapacity], fullPath[DosNameCapacity];
+    CopyToChars(candidate, dosName, DosNameCapacity);
+    if (DosExpandPath(dosName, fullPath) != 0) return TextOf("");
+    return UpperText(TextOf(fullPath));
+}
+
+// The candidate of one PATH entry: the entry without one trailing "\", then
+// "\" and the name. Found: the candidate as formed.
+static bool TryPathEntry(ShortText entry, const ShortText& name, ShortText* found) {
+    if (entry.Length > 0 && entry.Chars[entry.Length - 1] == '\\') entry.Length--;
+    AppendChar(entry, '\\');
+    AppendText(entry, name);
+    if (!FileExists(entry)) return false;
+    *found = entry;
+    return true;
+}
+
+ShortText FindOnPath(const ShortText& name) {
+    char value[ShortTextCapacity + 1];
+    DosPathVariable(value, sizeof value);
+    ShortText path = TextOf(value);
+    ShortText entry = TextOf("");
+    ShortText found;
+    for (uint8_t i = 0; i < path.Length; i++) {
+        if (path.Chars[i] == ';') {
+            if (TryPathEntry(entry, name, &found)) return found;
+            entry.Length = 0;
+        } else {
+            AppendChar(entry, path.Chars[i]);
+        }
+    }
+    // The text after the last ";" is an entry only when it is not empty.
+    if (entry.Length > 0 && TryPathEntry(entry, name, &found)) return found;
+    if (FileExists(name)) return name;
+    return TextOf("");
+}

@@ -1,0 +1,24 @@
+// ini_section.cpp: section headers and the forward-only section search.
+#include "text/ini_section.h"
+
+bool IsSectionHeader(const ShortText& line, const ShortText& name) {
+    ShortText copy = line;
+    if (!TrimAndTestLine(copy)) return false;
+    CutFromLast(copy, ' ');
+    ShortText header = TextOf("[");
+    AppendText(header, UpperText(name));
+    AppendChar(header, ']');
+    return SameText(UpperText(copy), header);
+}
+
+bool IsSectionHeader(const ShortText& line, const char* name) {
+    return IsSectionHeader(line, TextOf(name));
+}
+
+void SeekSection(TextFile& file, const char* name) {
+    ShortText line;
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line);
+        if (IsSectionHeader(line, name)) return;
+    }
+}

@@ -1,0 +1,18 @@
+// ini_section.h: INI section headers and the search for a section.
+#ifndef QORVAL_INI_SECTION_H
+#define QORVAL_INI_SECTION_H
+
+#include "text/short_text.h"
+#include "text/text_file.h"
+
+// True when `line` is the header of section `name`: after its leading spaces are
+// removed and its last space and what follows it are cut off, it equals "[" name
+// "]" without regard to the case of ASCII letters.
+bool IsSectionHeader(const ShortText& line, const ShortText& name);
+bool IsSectionHeader(const ShortText& line, const char* name);
+
+// Reads on from the file's position to just after the header of section `name`,
+// or to the end of its text.
+void SeekSection(TextFile& file, const char* name);
+
+#endif

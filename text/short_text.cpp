@@ -1,0 +1,122 @@
+// short_text.cpp: the operations on ShortText.
+#include "text/short_text.h"
+
+static uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
+
+ShortText TextOf(const char* chars) {
+    ShortText text;
+    text.Length = 0;
+    AppendChars(text, chars);
+    return text;
+}
+
+void AppendChar(ShortText& text, uint8_t c) {
+    if (text.Length < ShortTextCapacity) text.Chars[text.Length++] = c;
+}
+
+void AppendText(ShortText& text, const ShortText& more) {
+    for (uint8_t i = 0; i < more.Length; i++) AppendChar(text, more.Chars[i]);
+}
+
+void AppendChars(ShortText& text, const char* chars) {
+    while (*chars) AppendChar(text, (uint8_t)*chars++);
+}
+
+bool SameText(const ShortText& a, const ShortText& b) {
+    if (a.Length != b.Length) return false;
+    for (uint8_t i = 0; i < a.Length; i++)
+        if (a.Chars[i] != b.Chars[i]) return false;
+    return true;
+}
+
+bool SameText(const ShortText& a, const char* b) { return SameText(a, TextOf(b)); }
+
+void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
+    uint16_t n = text.Length < capacity ? text.Length : (uint16_t)(capacity - 1);
+    for (uint16_t i = 0; i < n; i++) out[i] = (char)text.Chars[i];
+    out[n] = 0;
+}
+
+ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
+    ShortText result;
+    result.Length = 0;
+    if (from < 1) from = 1;
+    if (to > text.Length) to = text.Length;
+    for (int16_t i = from; i <= to; i++) result.Chars[result.Length++] = text.Chars[i - 1];
+    return result;
+}
+
+int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from) {
+    if (from < 1) from = 1;
+    int16_t p = 1, t = from, start = from;
+    for (;;) {
+        if (p > pattern.Length) return start;
+        if (start > text.Length || t > text.Length) return 0;
+        if (FoldCase(pattern.Chars[p - 1]) == FoldCase(text.Chars[t - 1])) {
+            p++;
+            t++;
+        } else {
+            start++;
+            p = 1;
+            t = start;
+        }
+    }
+}
+
+int16_t FindText(const ShortText& pattern, const ShortText& text) {
+    return FindTextFrom(pattern, text, 1);
+}
+
+int16_t FindText(const char* pattern, const ShortText& text) { return FindText(TextOf(pattern), text); }
+
+ShortText UpperText(const ShortText& text) {
+    ShortText result = text;
+    for (uint8_t i = 0; i < result.Length; i++) result.Chars[i] = FoldCase(result.Chars[i]);
+    return result;
+}
+
+bool TrimAndTestLine(ShortText& line) {
+    int16_t first = 1;
+    while (first <= line.Length && line.Chars[first - 1] == ' ') first++;
+    if (first > line.Length) return false;
+    line = SubText(line, first, line.Length);
+    return line.Chars[0] != ';';
+}
+
+void CutFromLast(ShortText& text, uint8_t c) {
+    for (int16_t k = text.Length; k >= 1; k--) {
+        if (text.Chars[k - 1] == c) {
+            text.Length = (uint8_t)(k - 1);
+            return;
+        }
+    }
+}
+
+void DropThroughFirst(ShortText& text, uint8_t c) {
+    for (int16_t k = 1; k <= text.Length; k++) {
+        if (text.Chars[k - 1] == c) {
+            text = SubText(text, (int16_t)(k + 1), text.Length);
+            return;
+        }
+    }
+}
+
+void DropThroughLast(ShortText& text, uint8_t c) {
+    int16_t last = 0;
+    for (int16_t k = 1; k <= text.Length; k++)
+        if (text.Chars[k - 1] == c) last = k;
+    text = SubText(text, (int16_t)(last + 1), text.Length);
+}
+
+ShortText ZeroPadded(int16_t value, int16_t width) {
+    ShortText result;
+    if (value < 0) value = 0;
+    if (width < 0) width = 0;
+    if (width > ShortTextCapacity) width = ShortTextCapacity;
+    result.Length = (uint8_t)width;
+    for (int16_t i = width; i >= 1; i--) {
+        result.Chars[i - 1] = (uint8_t)('0' + value % 10);
+        value = (int16_t)(value / 10);
+    }
+    return result;
+}

@@ -1,0 +1,59 @@
+// short_text.h: ShortText, the text type of every name, path and line, and the
+// operations on it.
+//
+// A ShortText is a length and at most 255 single-byte characters; positions count
+// from 1. Bytes are not interpreted (Hebrew travels as its CP862 bytes). A result
+// that would grow past 255 characters is cut at 255. Case folding turns only the
+// ASCII letters a to z into A to Z, and a space is the character 32 only.
+#ifndef QORVAL_SHORT_TEXT_H
+#define QORVAL_SHORT_TEXT_H
+
+#include <stdint.h>
+
+const uint8_t ShortTextCapacity = 255;
+
+struct ShortText {
+    uint8_t Length;
+    uint8_t Chars[ShortTextCapacity];  // Chars[0] is position 1
+};
+
+// Building texts.
+ShortText TextOf(const char* chars);  // from NUL-terminated bytes
+void AppendText(ShortText& text, const ShortText& more);
+void AppendChars(ShortText& text, const char* chars);
+void AppendChar(ShortText& text, uint8_t c);
+bool SameText(const ShortText& a, const ShortText& b);  // same length and bytes
+bool SameText(const ShortText& a, const char* b);
+// Copies the text as NUL-terminated bytes, cut to fit `capacity`.
+void CopyToChars(const ShortText& text, char* out, uint16_t capacity);
+
+// The characters from position `from` to `to`, both included; empty when from > to.
+// Positions outside the text are clamped to it.
+ShortText SubText(const ShortText& text, int16_t from, int16_t to);
+
+// Position of the first occurrence of `pattern` at or after `from`, ASCII letters
+// compared without regard to case; 0 when there is none. An empty pattern gives
+// `from` itself. A start below 1 counts as 1.
+int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from);
+int16_t FindText(const ShortText& pattern, const ShortText& text);
+int16_t FindText(const char* pattern, const ShortText& text);
+
+ShortText UpperText(const ShortText& text);
+
+// Removes the leading spaces of an INI line; true when it then carries anything
+// but a ";" comment. A blank line is left exactly as it was.
+bool TrimAndTestLine(ShortText& line);
+
+// Removes the last occurrence of `c` and everything after it.
+void CutFromLast(ShortText& text, uint8_t c);
+// Removes everything up to and including the first occurrence of `c`.
+void DropThroughFirst(ShortText& text, uint8_t c);
+// Removes everything up to and including the last occurrence of `c`.
+void DropThroughLast(ShortText& text, uint8_t c);
+
+// The decimal digits of `value` in exactly `width` characters with leading zeros;
+// digits that do not fit are dropped. A negative value counts as 0, a negative
+// width as 0.
+ShortText ZeroPadded(int16_t value, int16_t width);
+
+#endif
