@@ -1,0 +1,33 @@
+// fot_image.h: the Windows 3.x font resource file (.FOT) of a catalogue font: a
+// module without code whose FONTDIR resource describes the font and whose type-204
+// resource holds the full path of its TrueType file.
+#ifndef QORVAL_FOT_IMAGE_H
+#define QORVAL_FOT_IMAGE_H
+
+#include <stdint.h>
+
+#include "text/short_text.h"
+
+const uint16_t FotImageSize = 2048;
+const uint16_t FotPathSlot = 0x400;      // 128 bytes: the TrueType file's path
+const uint16_t FotPathSlotSize = 128;
+
+struct FotImage {
+    uint8_t Bytes[FotImageSize];
+};
+
+// Fills file offsets 0 to length - 1 with the fixed content of catalogue row
+// `index` (1 to 6), the path slot aside, and sets `length`. Any other index
+// changes nothing.
+void BuildFotImage(int16_t index, FotImage& image, int16_t& length);
+
+// Puts the path (at most 127 characters; a longer one is cut) in the path slot,
+// zero bytes after it up to the slot's end. No byte outside the slot changes.
+void PutTtfName(FotImage& image, const ShortText& name);
+
+// Creates (or empties) the file and writes `length` bytes of the image. Its
+// failures are not tested here: they stay pending until the next operation that
+// tests for errors.
+void WriteFotFile(const FotImage& image, int16_t length, const ShortText& path);
+
+#endif
