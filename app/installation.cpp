@@ -1,9 +1,35 @@
-// installation.cpp: the order of the installation phases.
+// installation.cpp: the order of the installation phases. The phases talk only
+// through the program-wide values; each runs at most once and only forwards.
 #include "app/installation.h"
 
+#include "app/dialogue.h"
+#include "app/maker.h"
 #include "app/run_state.h"
+#include "netscape/font_survey.h"
+#include "netscape/intl_rewriter.h"
+#include "netscape/locator.h"
+#include "netscape/plan.h"
+#include "netscape/version_check.h"
 #include "text/console.h"
 #include "text/file_location.h"
+#include "windows/win_ini_fonts.h"
+#include "windows/windows_install.h"
+
+static void SurveyNetscape() {
+    CheckNetscapeVersion();
+    if (NetscapeVersion.Length == 0) {
+        WriteLine("hmm cannot find it");
+        WriteLine("Please activate your Netscape for the first time, then run this prog again");
+        WaitForKey();
+    } else if (NetscapeVersionSupported) {
+        SurveyNetscapeFonts();
+    } else {
+        WriteChars("Sorry, don't support version  ");
+        WriteText(NetscapeVersion);
+        WriteChars("  ");
+        WriteLine(QORVAL_SUPPORT_ADDRESS);
+    }
+}
 
 void RunInstallation() {
     WinIniPath = FindOnPath(TextOf("WIN.INI"));
@@ -11,4 +37,17 @@ void RunInstallation() {
         WriteLine("Cannot find  WIN.INI, aborting");
         return;
     }
+    OpenTextForReading(WinIniFile, WinIniPath);
+    ReadWinIniFonts();
+    CloseTextFile(WinIniFile);
+    OpenTextForReading(WinIniFile, WinIniPath);
+    LocateNetscapeIni();
+    if (NetscapeIniPath.Length > 0) SurveyNetscape();
+    PlanInstallation();
+    if (WindowsChangeDue || NetscapeChangeDue)
+        ConfirmChanges();
+    else
+        WaitForKey();
+    if (WindowsChangeDue) InstallFontsInWindows();
+    if (NetscapeChangeDue) InstallFontInNetscape();
 }

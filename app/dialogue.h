@@ -1,0 +1,13 @@
+// dialogue.h: the confirmation before any file changes, and the plain pause.
+#ifndef QORVAL_DIALOGUE_H
+#define QORVAL_DIALOGUE_H
+
+// Names the INI files to be rewritten and their backup names and asks Y or N;
+// N clears both change flags, Ctrl-C ends the run. When a file to be changed has
+// no free backup name, says so and clears both flags without asking.
+void ConfirmChanges();
+
+// "Press any key to continue ...  " and one key.
+void WaitForKey();
+
+#endif

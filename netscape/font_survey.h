@@ -1,0 +1,21 @@
+// font_survey.h: which fonts Netscape uses, from [INTL] font0=.
+#ifndef QORVAL_FONT_SURVEY_H
+#define QORVAL_FONT_SURVEY_H
+
+#include <stdint.h>
+
+#include "text/short_text.h"
+
+// Reads on in NetscapeIniFile from the Mozilla= line, judges the [INTL] font0=
+// entry and sets NetscapeChangeDue unless the Euro faces are set up already.
+void SurveyNetscapeFonts();
+
+// How often `text` occurs in `line`, without regard to case, counting matches
+// that do not overlap, from left to right.
+int16_t CountOccurrences(const ShortText& line, const char* text);
+
+// "Found  " label " .. ", then "installed OK" for two or more Euro faces, else
+// "Euro is not used" (and the change becomes due).
+void ReportNetscapeFonts(const char* label, int16_t euroCount);
+
+#endif

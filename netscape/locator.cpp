@@ -1,0 +1,39 @@
+// locator.cpp: the [netscape] ini= entry of WIN.INI.
+#include "netscape/locator.h"
+
+#include "app/run_state.h"
+#include "text/console.h"
+#include "text/file_location.h"
+#include "text/ini_section.h"
+
+ShortText EntryValue(ShortText line) {
+    DropThroughFirst(line, '=');
+    DropThroughLast(line, ' ');
+    return line;
+}
+
+void LocateNetscapeIni() {
+    SeekSection(WinIniFile, "netscape");
+    WriteChars("Looking for Netscape entry in ");
+    WriteText(WinIniPath);
+    WriteLine(" ..");
+    ShortText line;
+    for (;;) {
+        if (TextAtEnd(WinIniFile)) return;
+        ReadTextLine(WinIniFile, line);
+        if (FindText("[", line) > 0) return;
+        if (!TrimAndTestLine(line)) continue;
+        int16_t at = FindText("ini=", line);
+        if (at >= 1 && at <= 3) break;
+    }
+    NetscapeIniPath = EntryValue(line);
+    WriteChars("Found NETSCAPE.INI file name .. ");
+    WriteText(NetscapeIniPath);
+    if (FileExists(NetscapeIniPath)) {
+        NetscapeIniPath = ResolveExisting(NetscapeIniPath);
+        WriteLine(" .. File was found ");
+    } else {
+        NetscapeIniPath.Length = 0;
+        WriteLine(" .. File does not exist");
+    }
+}

@@ -1,0 +1,15 @@
+// locator.h: where the browser keeps NETSCAPE.INI, from WIN.INI's [netscape] ini=.
+#ifndef QORVAL_LOCATOR_H
+#define QORVAL_LOCATOR_H
+
+#include "text/short_text.h"
+
+// Reads WinIniFile (reopened at its start) for [netscape] ini= and sets
+// NetscapeIniPath to the full path of the file it names, or leaves it empty.
+void LocateNetscapeIni();
+
+// The value of a key=value line: everything after the first "=", then after the
+// last space that remains.
+ShortText EntryValue(ShortText line);
+
+#endif

@@ -1,0 +1,15 @@
+// plan.h: what will be installed where, announced before the confirmation.
+#ifndef QORVAL_PLAN_H
+#define QORVAL_PLAN_H
+
+#include <stdint.h>
+
+// Lists the fonts to install in Windows (setting WindowsChangeDue) and, when the
+// Netscape change is due, chooses NetscapeFontPair.
+void PlanInstallation();
+
+// `first` (1, 3 or 5) when rows first and first + 1 are both Found or both
+// Installed; otherwise 0.
+int16_t FontPairAvailable(int16_t first);
+
+#endif

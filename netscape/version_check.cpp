@@ -1,0 +1,43 @@
+// version_check.cpp: the Mozilla= label and the versions handled.
+#include "netscape/version_check.h"
+
+#include "app/run_state.h"
+#include "netscape/locator.h"
+#include "text/console.h"
+#include "text/ini_section.h"
+
+static const char* const SupportedVersions[] = {
+    "Good-1.2",  "Good-1.1",  "Good-2.0",     "Good-2.01",     "Good-2.02",     "Good-3.0",
+    "Good-3.01", "Good-3.02", "Good-3.0Gold", "Good-3.01Gold", "Good-3.02Gold",
+};
+
+bool IsSupportedVersion(const ShortText& label) {
+    for (const char* version : SupportedVersions)
+        if (SameText(label, version)) return true;
+    return false;
+}
+
+void CheckNetscapeVersion() {
+    OpenTextForReading(NetscapeIniFile, NetscapeIniPath);
+    WriteChars("Checking your Netscape Version .. ");
+    NetscapeVersion.Length = 0;
+    SeekSection(NetscapeIniFile, "Main");
+    ShortText line;
+    for (;;) {
+        if (TextAtEnd(NetscapeIniFile)) return;  // the console line stays open
+        ReadTextLine(NetscapeIniFile, line);
+        if (FindText("[", line) > 0) return;
+        if (!TrimAndTestLine(line)) continue;
+        int16_t at = FindText("Mozilla=", line);
+        if (at >= 1 && at <= 2) break;
+    }
+    NetscapeVersion = EntryValue(line);
+    WriteChars("it is  ");
+    WriteText(NetscapeVersion);
+    if (IsSupportedVersion(NetscapeVersion)) {
+        NetscapeVersionSupported = true;
+        WriteLine(" .. Very Good");
+    } else {
+        WriteLine(" .. BAD  cannot handle");
+    }
+}

@@ -1,0 +1,34 @@
+// win_ini_fonts.cpp: the [fonts] reader. A font counts as listed when the base
+// name of its resource file is a catalogue FileBase, whatever its display name
+// and directory.
+#include "windows/win_ini_fonts.h"
+
+#include "app/catalogue.h"
+#include "app/run_state.h"
+#include "text/console.h"
+#include "text/ini_section.h"
+
+void ReadWinIniFonts() {
+    SeekSection(WinIniFile, "fonts");
+    WriteChars("Reading your ");
+    WriteText(WinIniPath);
+    WriteLine(" file ..");
+    ShortText line;
+    while (!TextAtEnd(WinIniFile)) {
+        ReadTextLine(WinIniFile, line);
+        if (FindText("[", line) > 0) return;  // any "[" ends the section
+        if (!TrimAndTestLine(line)) continue;
+        CutFromLast(line, '.');
+        DropThroughFirst(line, '=');
+        DropThroughLast(line, '\\');
+        // DOS file names ignore case: ntxtpro.fot is NTXTPRO's resource too.
+        int16_t row = FindFontByBase(UpperText(line));
+        if (row > 0) {
+            WriteChars("The font: ");
+            WriteText(FontCatalogue[row].DisplayName);
+            WriteLine(" is already installed..");
+            FontCatalogue[row].Found = false;
+            FontCatalogue[row].Installed = true;
+        }
+    }
+}
