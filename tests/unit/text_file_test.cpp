@@ -1,0 +1,246 @@
+// text_file_test.cpp: the line reader and CopyTextFile against a byte-at-a-time
+// reading of the same bytes, with the 512-byte blocks of the reader cut inside
+// CR LF pairs, before Ctrl-Z and through long lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/unit_support.h"
+#include "text/backup_copy.h"
+#include "text/text_file.h"
+
+namespace {
+
+// The lines of a DOS text file read one byte at a time: a line ends at CR and an
+// LF right after the CR belongs to the line end; the text ends at the end of the
+// bytes or at the first Ctrl-Z. Lines are whole here.
+std::vector<std::string> ReferenceLines(const std::string& bytes) {
+    std::string text = bytes.substr(0, bytes.find('\x1a'));
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < text.size()) {
+        std::string line;
+        while (i < text.size() && text[i] != '\r') line += text[i++];
+        if (i < text.size()) i++;
+        if (i < text.size() && text[i] == '\n') i++;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What every test on a line sees: its first 255 bytes.
+std::vector<std::string> ReferenceShortLines(const std::string& bytes) {
+    std::vector<std::string> lines = ReferenceLines(bytes);
+    for (std::string& line : lines) line = line.substr(0, 255);
+    return lines;
+}
+
+// The copy of a text in normal form: every line whole, each ending in CR LF.
+std::string ReferenceCopy(const std::string& bytes) {
+    std::string out;
+    for (const std::string& line : ReferenceLines(bytes)) out += line + "\r\n";
+    return out;
+}
+
+// `n` bytes of short CR LF lines, the last one left open so that what follows
+// continues it.
+std::string Filler(size_t n) {
+    std::string out;
+    int row = 0;
+    while (out.size() < n) {
+        std::string line = "row" + std::to_string(row++) + std::string(20, '.') + "\r\n";
+        out += line;
+    }
+    out.resize(n);
+    while (!out.empty() && (out.back() == '\r' || out.back() == '\n')) out.back() = '-';
+    return out;
+}
+
+class TextFileTest : public DriveTest {
+protected:
+    std::vector<std::string> ReadLines(const std::string& bytes) {
+        WriteFile("FONTS/IN.TXT", bytes);
+        TextFile file;
+        OpenTextForReading(file, T("C:\\FONTS\\IN.TXT"));
+        std::vector<std::string> lines;
+        ShortText line;
+        while (!TextAtEnd(file) && lines.size() < 100000) {
+            ReadTextLine(file, line);
+            lines.push_back(S(line));
+        }
+        EXPECT_TRUE(TextAtEnd(file));  // and stays at its end
+        CloseTextFile(file);
+        return lines;
+    }
+
+    std::string CopyText(const std::string& bytes) {
+        WriteFile("FONTS/IN.TXT", bytes);
+        CopyTextFile(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
+        EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
+        return ReadFile("FONTS/OUT.TXT");
+    }
+
+    void ExpectLikeReference(const std::string& bytes) {
+        EXPECT_EQ(ReadLines(bytes), ReferenceShortLines(bytes));
+        EXPECT_EQ(CopyText(bytes), ReferenceCopy(bytes));
+    }
+};
+
+TEST_F(TextFileTest, LineRules) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\x1a", {}},
+        {"\x1a" "abc\r\n", {}},
+        {"abc", {"abc"}},
+        {"abc\r", {"abc"}},
+        {"abc\r\n", {"abc"}},
+        {"abc\r\n\r\n", {"abc", ""}},
+        {"\r\n", {""}},
+        {"\r", {""}},
+        {"\n", {"\n"}},                       // a lone LF is an ordinary byte
+        {"a\nb\r\nc", {"a\nb", "c"}},
+        {"a\rb\rc\r", {"a", "b", "c"}},       // CR alone ends a line
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\n\nb", {"a", "\nb"}},           // only one LF belongs to the line end
+        {"a\n\r", {"a\n"}},
+        {"a\x1a" "b\r\nc", {"a"}},            // nothing after Ctrl-Z is read
+        {"a\r\n\x1a\r\nb", {"a"}},
+        {"a\r\x1a\nb", {"a"}},
+        {std::string("\x80\x81\x9a\0x\r\n", 7), {std::string("\x80\x81\x9a\0x", 5)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        EXPECT_EQ(ReadLines(c.bytes), c.lines);
+        EXPECT_EQ(ReferenceLines(c.bytes), c.lines);  // the reference agrees
+    }
+}
+
+// The special bytes fall on every position around the end of the first and
+// second 512-byte block: CR LF split by the boundary, Ctrl-Z as the first byte of
+// a block, a CR as the last byte of the file, and so on.
+TEST_F(TextFileTest, BlockBoundariesInsideLineEndsAndBeforeCtrlZ) {
+    const std::string endings[] = {
+        "\r\nNEXT\r\n", "\r\n\x1aJUNK\r\n", "\x1aJUNK", "\rNEXT", "\r", "\r\n",
+        "\n\r\n",       "\r\r\n",           "",         "\r\n\r\n\x1a", "\r\x1a\n",
+    };
+    for (size_t edge : {(size_t)TextBlockSize, 2 * (size_t)TextBlockSize}) {
+        for (size_t at = edge - 3; at <= edge + 2; at++) {
+            for (const std::string& ending : endings) {
+                SCOPED_TRACE("special bytes at " + std::to_string(at) + ": " +
+                             ::testing::PrintToString(ending));
+                ExpectLikeReference(Filler(at) + ending);
+            }
+        }
+    }
+}
+
+TEST_F(TextFileTest, LongLinesAcrossBlocks) {
+    for (size_t offset : {0, 1, 200, 511}) {
+        std::string bytes = Filler(offset) + "\r\n";
+        size_t n = 0;
+        for (size_t length : {254, 255, 256, 257, 510, 511, 512, 513, 1000, 255, 3000}) {
+            std::string line(length, 'a');
+            for (size_t i = 0; i < length; i++) line[i] = (char)('a' + (i + n) % 26);
+            bytes += line + (n++ % 2 ? "\r" : "\r\n");
+        }
+        bytes += "last";
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        ExpectLikeReference(bytes);
+    }
+}
+
+// Larger than 64 KB, with runs of line ends and long lines mixed, ending in a
+// Ctrl-Z in one variant.
+TEST_F(TextFileTest, LargeMixedFile) {
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::string bytes;
+    while (bytes.size() < 150000) {
+        switch (next(6)) {
+        case 0: bytes += "\r\n"; break;
+        case 1: bytes += '\r'; break;
+        case 2: bytes += '\n'; break;
+        case 3: bytes += std::string(next(700), (char)('A' + next(26))); break;
+        default: bytes += std::string(next(40), (char)(0x80 + next(27))); break;
+        }
+    }
+    ExpectLikeReference(bytes);
+    ExpectLikeReference(bytes.substr(0, 100001) + "\x1a" + bytes.substr(100001));
+}
+
+// A rewrite copies a long line as its first 255 bytes and then its tail; a
+// reader that does not want the tail goes on with the next line.
+TEST_F(TextFileTest, LongLineTailCopiedOrSkipped) {
+    std::string longLine;
+    for (int i = 0; i < 700; i++) longLine += (char)('0' + i % 10);
+    WriteFile("FONTS/IN.TXT", std::string(300, 'h') + "\r\n" + longLine + "\r\nshort\r\n" + longLine + "\r\n");
+    TextFile in, out;
+    ShortText line;
+    OpenTextForReading(in, T("C:\\FONTS\\IN.TXT"));
+    CreateTextFile(out, T("C:\\FONTS\\OUT.TXT"));
+    ReadTextLine(in, line);
+    ReadTextLine(in, line);
+    EXPECT_EQ(S(line), longLine.substr(0, 255));
+    WriteTextPiece(out, line);
+    CopyLineTail(in, out);
+    EndTextLine(out);
+    ReadTextLine(in, line);
+    EXPECT_EQ(S(line), "short");
+    CopyLineTail(in, out);  // a short line has no tail: nothing is written
+    WriteTextLine(out, line);
+    ReadTextLine(in, line);  // this tail is skipped
+    EXPECT_EQ(S(line), longLine.substr(0, 255));
+    EXPECT_TRUE(TextAtEnd(in));
+    CloseTextFile(in);
+    CloseTextFile(out);
+    EXPECT_EQ(ReadFile("FONTS/OUT.TXT"), longLine + "\r\nshort\r\n");
+}
+
+TEST_F(TextFileTest, WrittenLinesEndInCrLfWithoutCtrlZ) {
+    TextFile out;
+    CreateTextFile(out, T("C:\\FONTS\\OUT.TXT"));
+    WriteTextLine(out, T("[fonts]"));
+    WriteTextLine(out, T(""));
+    WriteTextPiece(out, T("a="));
+    WriteTextPiece(out, T("b"));
+    EndTextLine(out);
+    for (int i = 0; i < 300; i++) WriteTextLine(out, T(std::string(255, 'x')));
+    CloseTextFile(out);
+    std::string expected = "[fonts]\r\n\r\na=b\r\n";
+    for (int i = 0; i < 300; i++) expected += std::string(255, 'x') + "\r\n";
+    EXPECT_EQ(ReadFile("FONTS/OUT.TXT"), expected);
+}
+
+TEST_F(TextFileTest, FailuresEndTheRun) {
+    EXPECT_RUN_ERROR(
+        {
+            TextFile file;
+            OpenTextForReading(file, T("C:\\FONTS\\NONE.TXT"));
+        },
+        2, "002");
+    EXPECT_RUN_ERROR(
+        {
+            TextFile file;
+            CreateTextFile(file, T("C:\\NODIR\\OUT.TXT"));
+        },
+        3, "003");
+    WriteFile("FONTS/IN.TXT", "a\r\nb\r\n");
+    EXPECT_RUN_ERROR(
+        {
+            TextFile file;
+            ShortText line;
+            OpenTextForReading(file, T("C:\\FONTS\\IN.TXT"));
+            CloseTextFile(file);
+            ReadTextLine(file, line);
+        },
+        103, "103");
+}
+
+}  // namespace
