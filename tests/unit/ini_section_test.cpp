@@ -1,0 +1,132 @@
+// ini_section_test.cpp: which lines head a section, and the search for a
+// section in an open WIN.INI or NETSCAPE.INI.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/unit/unit_support.h"
+#include "text/ini_section.h"
+#include "text/text_file.h"
+
+namespace {
+
+TEST(IsSectionHeader, LinesForFonts) {
+    struct Case {
+        std::string line;
+        bool expected;
+    } cases[] = {
+        {"[fonts]", true},
+        {"  [Fonts]", true},
+        {"[FONTS] ", true},
+        {"[fonts]  ", false},
+        {"[fonts] ;x", true},  // the last word is cut off
+        {"[fonts] ; old fonts", false},
+        {"[fonts]\t", false},
+        {"\t[fonts]", false},
+        {";[fonts]", false},
+        {"  ;[fonts]", false},
+        {"[ fonts ]", false},
+        {"[font]", false},
+        {"[fonts1]", false},
+        {"fonts", false},
+        {"[fonts", false},
+        {"", false},
+        {"   ", false},
+        {"x [fonts]", false},
+        {"[fonts]x", false},
+        {"[fonts] [fonts]", true},
+        {"[fonts]" + std::string(248, ' '), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.line + "\"");
+        EXPECT_EQ(IsSectionHeader(T(c.line), T("fonts")), c.expected);
+        EXPECT_EQ(IsSectionHeader(T(c.line), "fonts"), c.expected);
+    }
+}
+
+TEST(IsSectionHeader, NameIsFoldedAndMatchedWhole) {
+    EXPECT_TRUE(IsSectionHeader(T("[MAIN]"), "Main"));
+    EXPECT_TRUE(IsSectionHeader(T("[intl]"), "INTL"));
+    EXPECT_TRUE(IsSectionHeader(T("[Netscape] 2.0"), "netscape"));
+    EXPECT_FALSE(IsSectionHeader(T("[Main]"), "Mai"));
+    EXPECT_FALSE(IsSectionHeader(T("[my fonts]"), "my fonts"));  // a name with a space never matches
+    EXPECT_FALSE(IsSectionHeader(T("[\xe0]"), "\xc0"));           // only ASCII letters fold
+    EXPECT_TRUE(IsSectionHeader(T("[\x80\x81]"), "\x80\x81"));
+    EXPECT_FALSE(IsSectionHeader(T("[{}]"), "[]"));
+}
+
+class SeekSectionTest : public DriveTest {
+protected:
+    void Open(const std::string& bytes) {
+        WriteFile("FONTS/TEST.INI", bytes);
+        OpenTextForReading(File, T("C:\\FONTS\\TEST.INI"));
+    }
+    std::string NextLine() {
+        if (TextAtEnd(File)) return "<end>";
+        ShortText line;
+        ReadTextLine(File, line);
+        return S(line);
+    }
+    void TearDown() override {
+        if (File.IsOpen) CloseTextFile(File);
+        DriveTest::TearDown();
+    }
+    TextFile File{};
+};
+
+TEST_F(SeekSectionTest, StopsRightAfterTheHeader) {
+    Open("[windows]\r\nload=\r\n; [fonts] in a comment\r\n  [Fonts] \r\nArial=ARIAL.FOT\r\n");
+    SeekSection(File, "fonts");
+    EXPECT_EQ(NextLine(), "Arial=ARIAL.FOT");
+    EXPECT_EQ(NextLine(), "<end>");
+}
+
+TEST_F(SeekSectionTest, HeaderAsTheLastLine) {
+    Open("a=b\r\n[fonts]");
+    SeekSection(File, "fonts");
+    EXPECT_TRUE(TextAtEnd(File));
+}
+
+TEST_F(SeekSectionTest, MissingSectionReadsToTheEnd) {
+    Open("[windows]\r\n[font]\r\nfonts=1\r\n");
+    SeekSection(File, "fonts");
+    EXPECT_TRUE(TextAtEnd(File));
+    SeekSection(File, "fonts");  // at the end already: nothing happens
+    EXPECT_TRUE(TextAtEnd(File));
+}
+
+TEST_F(SeekSectionTest, EmptyFile) {
+    Open("");
+    SeekSection(File, "fonts");
+    EXPECT_TRUE(TextAtEnd(File));
+}
+
+TEST_F(SeekSectionTest, TwoSectionsOfOneName) {
+    Open("[fonts]\r\nfirst=1\r\n[other]\r\nx=1\r\n[FONTS]\r\nsecond=2\r\n");
+    SeekSection(File, "fonts");
+    EXPECT_EQ(NextLine(), "first=1");
+    SeekSection(File, "fonts");
+    EXPECT_EQ(NextLine(), "second=2");
+}
+
+TEST_F(SeekSectionTest, NeverLooksBack) {
+    Open("[fonts]\r\na=1\r\n[intl]\r\n");
+    EXPECT_EQ(NextLine(), "[fonts]");
+    SeekSection(File, "fonts");
+    EXPECT_TRUE(TextAtEnd(File));
+}
+
+TEST_F(SeekSectionTest, CtrlZEndsTheText) {
+    Open("[windows]\r\n\x1a[fonts]\r\nArial=ARIAL.FOT\r\n");
+    SeekSection(File, "fonts");
+    EXPECT_TRUE(TextAtEnd(File));
+}
+
+// A long line is one line: what follows its 255th byte is not a line of its own.
+TEST_F(SeekSectionTest, LongLineTailIsNotALine) {
+    Open("x=" + std::string(253, 'y') + "[fonts]\r\n[fonts]\r\nafter=1\r\n");
+    SeekSection(File, "fonts");
+    EXPECT_EQ(NextLine(), "after=1");
+}
+
+}  // namespace
