@@ -1,0 +1,176 @@
+// backup_copy_test.cpp: numbered backup names in the working directory, the text
+// copy that makes a backup, and the byte copy of the .TTF files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/unit/unit_support.h"
+#include "text/backup_copy.h"
+
+namespace {
+
+std::string Backup(const char* stem, int n) {
+    return std::string(stem) + ".S" + (char)('0' + n / 10) + (char)('0' + n % 10);
+}
+
+class BackupNameTest : public DriveTest {
+protected:
+    void SetUp() override {
+        DriveTest::SetUp();
+        WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
+    }
+};
+
+TEST_F(BackupNameTest, FirstFreeNumberInTheWorkingDirectory) {
+    struct Case {
+        std::vector<int> taken;
+        std::string expected;
+    } cases[] = {
+        {{}, "WIN.S00"},
+        {{0, 1}, "WIN.S02"},
+        {{1}, "WIN.S00"},  // a gap is filled again
+        {{0, 2, 3}, "WIN.S01"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "WIN.S10"},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 10; n++) std::filesystem::remove(HostPath("FONTS/" + Backup("WIN", n)));
+        for (int n : c.taken) WriteFile("FONTS/" + Backup("WIN", n), "old");
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), c.expected);
+    }
+}
+
+TEST_F(BackupNameTest, OnlyTheWorkingDirectoryCounts) {
+    WriteFile("WINDOWS/WIN.S00", "beside WIN.INI");
+    EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "WIN.S00");
+    WriteFile("FONTS/NETSCAPE.S00", "another file's backup");
+    EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "WIN.S00");
+    WriteFile("FONTS/WIN.S00", "read-only, still taken", true);
+    EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "WIN.S01");
+    EXPECT_FALSE(HostExists("FONTS/WIN.S01"));  // the name is only looked for
+}
+
+TEST_F(BackupNameTest, BaseNameOfThePath) {
+    struct Case {
+        std::string path, expected;
+    } cases[] = {
+        {"C:\\NETSCAPE\\NETSCAPE.INI", "NETSCAPE.S00"},
+        {"C:\\NET.SCP\\NETSCAPE.INI", "NETSCAPE.S00"},  // dots of directories go first
+        {"C:\\X\\PROFILE", "PROFILE.S00"},
+        {"C:\\NET.SCP\\PROFILE", "PROFILE.S00"},
+        {"WIN.INI", "WIN.S00"},  // as FindOnPath gives it from the working directory
+        {"\\WIN.INI", "WIN.S00"},
+        {"c:\\windows\\WIN.INI", "WIN.S00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(S(NextBackupName(T(c.path))), c.expected);
+    }
+}
+
+TEST_F(BackupNameTest, AllHundredTaken) {
+    for (int n = 0; n < 99; n++) WriteFile("FONTS/" + Backup("WIN", n), "old");
+    EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "WIN.S99");
+    WriteFile("FONTS/WIN.S99", "old");
+    EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "");
+    EXPECT_EQ(S(NextBackupName(T("C:\\NETSCAPE\\NETSCAPE.INI"))), "NETSCAPE.S00");
+}
+
+// Every byte value, 13, 10 and 26 among them, in files around the sizes where
+// reads and writes are split into blocks.
+std::string FontBytes(size_t size) {
+    std::string bytes(size, 0);
+    for (size_t i = 0; i < size; i++) bytes[i] = (char)((i * 7 + i / 256) % 256);
+    return bytes;
+}
+
+class CopyTest : public DriveTest {};
+
+TEST_F(CopyTest, CopyFileIsExact) {
+    MakeDir("WINDOWS/WEBFONTS");
+    for (size_t size : {0, 1, 3, 511, 512, 513, 4096, 65535, 65536, 70001}) {
+        SCOPED_TRACE(size);
+        std::string bytes = FontBytes(size);
+        if (size >= 3) bytes.replace(0, 3, "\r\n\x1a");
+        WriteFile("FONTS/NTEXTMON.TTF", bytes);
+        CopyFile(T("NTEXTMON.TTF"), T("C:\\WINDOWS\\WEBFONTS\\NTEXTMON.TTF"));
+        EXPECT_TRUE(ReadFile("WINDOWS/WEBFONTS/NTEXTMON.TTF") == bytes);
+        EXPECT_TRUE(ReadFile("FONTS/NTEXTMON.TTF") == bytes);
+    }
+}
+
+TEST_F(CopyTest, CopyFileReplacesALongerTargetAndHasNormalAttributes) {
+    WriteFile("FONTS/WEHM.TTF", "new\x1a", true);
+    WriteFile("WINDOWS/WEHM.TTF", std::string(5000, 'o'));
+    CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\WEHM.TTF"));
+    EXPECT_EQ(ReadFile("WINDOWS/WEHM.TTF"), "new\x1a");
+    EXPECT_FALSE(HostReadOnly("WINDOWS/WEHM.TTF"));
+}
+
+// The program run from the font directory itself copies a font onto itself.
+TEST_F(CopyTest, CopyFileOntoItselfKeepsTheSource) {
+    const std::string bytes = FontBytes(3000);
+    WriteFile("FONTS/NTEXTMON.TTF", bytes);
+    const char* sameFile[] = {"NTEXTMON.TTF", "ntextmon.ttf", "C:\\FONTS\\NTEXTMON.TTF",
+                              "c:\\fonts\\ntextmon.ttf", "C:\\FONTS\\..\\FONTS\\NTEXTMON.TTF",
+                              ".\\NTEXTMON.TTF", "\\FONTS\\NTEXTMON.TTF"};
+    for (const char* target : sameFile) {
+        SCOPED_TRACE(target);
+        CopyFile(T("C:\\FONTS\\NTEXTMON.TTF"), T(target));
+        CopyFile(T(target), T("NTEXTMON.TTF"));
+        EXPECT_TRUE(ReadFile("FONTS/NTEXTMON.TTF") == bytes);
+    }
+}
+
+TEST_F(CopyTest, CopyFileFailuresEndTheRun) {
+    WriteFile("FONTS/WEHM.TTF", "font");
+    WriteFile("WINDOWS/OLD.TTF", "old");
+    WriteFile("WINDOWS/LOCKED.TTF", "locked", true);
+    EXPECT_RUN_ERROR(CopyFile(T("MISSING.TTF"), T("C:\\WINDOWS\\OLD.TTF")), 2, "002");
+    EXPECT_EQ(ReadFile("WINDOWS/OLD.TTF"), "old");  // the source is opened first
+    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\NODIR\\WEHM.TTF")), 3, "003");
+    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\LOCKED.TTF")), 5, "005");
+    EXPECT_EQ(ReadFile("WINDOWS/LOCKED.TTF"), "locked");
+    EXPECT_EQ(ReadFile("FONTS/WEHM.TTF"), "font");
+}
+
+TEST_F(CopyTest, CopyTextFileGivesTheNormalForm) {
+    struct Case {
+        std::string bytes, copy;
+    } cases[] = {
+        {"", ""},
+        {"\x1a", ""},
+        {"[fonts]\r\nA=B\r\n", "[fonts]\r\nA=B\r\n"},
+        {"[fonts]\r\nA=B", "[fonts]\r\nA=B\r\n"},  // the last line gets its line end
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\nb", "a\nb\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"a=1\r\n\x1a" "b=2\r\n", "a=1\r\n"},  // up to the Ctrl-Z
+        {"a=1\x1a", "a=1\r\n"},
+        {std::string(1000, 'L') + "\r\nx", std::string(1000, 'L') + "\r\nx\r\n"},
+        {std::string("\x80\x99\xff\0\r\n", 6), std::string("\x80\x99\xff\0\r\n", 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
+        WriteFile("WINDOWS/WIN.INI", c.bytes);
+        WriteFile("FONTS/WIN.S00", std::string(3000, 'z'));  // emptied and overwritten
+        CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
+        EXPECT_EQ(ReadFile("FONTS/WIN.S00"), c.copy);
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.bytes);
+    }
+}
+
+TEST_F(CopyTest, CopyTextFileFailuresEndTheRun) {
+    WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
+    WriteFile("FONTS/WIN.S00", "locked", true);
+    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
+    EXPECT_FALSE(HostExists("FONTS/WIN.S01"));
+    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("C:\\NODIR\\WIN.S00")), 3, "003");
+    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00")), 5, "005");
+    EXPECT_EQ(ReadFile("FONTS/WIN.S00"), "locked");
+    EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[fonts]\r\n");
+}
+
+}  // namespace
