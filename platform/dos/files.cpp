@@ -54,15 +54,25 @@ static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle
     return Result(carry, r);
 }
 
+// DOS refuses to write or delete a read-only file; DOSBox's FAT driver does not,
+// so the attribute is checked here first.
+static bool IsReadOnlyFile(const char* name) {
+    uint8_t attr;
+    return DosGetAttributes(name, &attr) == 0 && (attr & DosAttrReadOnly) &&
+           !(attr & DosAttrDirectory);
+}
+
 uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
     return OpenHandle(0x3D00, name, handle);
 }
 
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
+    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
     return OpenHandle(0x3D01, name, handle);
 }
 
 uint16_t DosCreate(const char* name, uint16_t* handle) {
+    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
 
@@ -86,6 +96,7 @@ uint16_t DosClose(uint16_t handle) {
 }
 
 uint16_t DosDelete(const char* name) {
+    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
     DosRegisters r = {0x4100, 0, 0, Near(name), 0, 0};
     return Result(CallDos(r), r);
 }
