@@ -13,7 +13,11 @@ static bool HasBackupName(const ShortText& path) {
     if (NextBackupName(path).Length > 0) return true;
     WriteChars("Your old  ");
     WriteText(path);
-    WriteLine(" cannot be saved: its backup names .S00 to .S99 are all taken");
+    WriteChars(" cannot be saved: ");
+    WriteText(BackupName(path, 0));
+    WriteChars(" to ");
+    WriteText(BackupName(path, 99));
+    WriteLine(" are all taken, nothing is changed");
     return false;
 }
 

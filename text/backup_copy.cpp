@@ -11,14 +11,18 @@ const uint16_t CopyBlockSize = 8192;
 
 static uint8_t CopyBlock[CopyBlockSize];
 
+ShortText BackupName(const ShortText& path, int16_t n) {
+    ShortText name = path;
+    DropThroughLast(name, '\\');
+    CutFromLast(name, '.');
+    AppendChars(name, ".S");
+    AppendText(name, ZeroPadded(n, 2));
+    return name;
+}
+
 ShortText NextBackupName(const ShortText& path) {
-    ShortText prefix = path;
-    DropThroughLast(prefix, '\\');
-    CutFromLast(prefix, '.');
-    AppendChars(prefix, ".S");
     for (int16_t n = 0; n < BackupNumbers; n++) {
-        ShortText name = prefix;
-        AppendText(name, ZeroPadded(n, 2));
+        ShortText name = BackupName(path, n);
         if (!FileExists(name)) return name;
     }
     return TextOf("");
