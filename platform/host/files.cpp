@@ -35,6 +35,15 @@ static int HostDescriptor(uint16_t handle) {
     return OpenFiles[handle - FirstHandle];
 }
 
+// True when a name holds a wildcard. DOS refuses wildcards outside a directory
+// search: the attribute query, delete and rename give 3 (path not found), opening
+// and creating give 2 (file not found), as ParseDosName does.
+static bool HasWildcards(const char* text) {
+    for (; *text; text++)
+        if (*text == '*' || *text == '?') return true;
+    return false;
+}
+
 static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
     out->Attr = e.IsDirectory ? DosAttrDirectory
                               : (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
@@ -79,6 +88,7 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
 uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
 
 uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
+    if (HasWildcards(text)) return DosErrorPathNotFound;
     DosName name;
     HostEntry entry;
     std::string dir;
@@ -142,7 +152,8 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
     } else {
         return DosErrorPathNotFound;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // DOS opens a created file for reading and writing (function 3Ch).
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return DosErrorAccessDenied;
     *handle = NewHandle(fd);
     return 0;
@@ -164,6 +175,11 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
     *done = 0;
     int fd = HostDescriptor(handle);
     if (fd < 0) return DosErrorInvalidHandle;
+    // Writing no bytes cuts the file at the current position, as on DOS.
+    if (count == 0) {
+        off_t at = lseek(fd, 0, SEEK_CUR);
+        return at >= 0 && ftruncate(fd, at) == 0 ? 0 : DosErrorAccessDenied;
+    }
     const char* bytes = (const char*)buffer;
     // A full disk is a short write, as on DOS, not an error.
     while (*done < count) {
@@ -183,6 +199,7 @@ uint16_t DosClose(uint16_t handle) {
 }
 
 uint16_t DosDelete(const char* text) {
+    if (HasWildcards(text)) return DosErrorPathNotFound;
     DosName name;
     HostEntry entry;
     std::string dir;
@@ -194,6 +211,7 @@ uint16_t DosDelete(const char* text) {
 }
 
 uint16_t DosRename(const char* from, const char* to) {
+    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
     DosName source, target;
     HostEntry entry, existing;
     std::string dir, targetDir;

@@ -1,0 +1,487 @@
+// contract_main.cpp: the platform contract test, one freestanding program built for
+// both platforms (CONTRACT.EXE for DOS, contract for the host). It calls the services
+// of platform/platform.h and the file location toolkit and prints one line per check;
+// run_contract.py runs it on the same fixture disk on both and compares the lines
+// with expected.txt. The first key chooses the part: F the file services, P the PATH
+// walk, H the hidden entries (DOS only: the host has no hidden attribute).
+#include "platform/platform.h"
+#include "text/file_location.h"
+
+// ---- Printing --------------------------------------------------------------------
+
+static uint16_t Length(const char* s) {
+    uint16_t n = 0;
+    while (s[n]) n++;
+    return n;
+}
+
+static void Put(const char* s) { DosWriteConsole(s, Length(s)); }
+
+static void PutNumber(uint32_t value) {
+    char digits[11];
+    int n = 10;
+    digits[n] = 0;
+    do {
+        digits[--n] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    Put(digits + n);
+}
+
+static void PutHex(uint8_t value) {
+    const char* hex = "0123456789ABCDEF";
+    char text[5] = {'0', 'x', hex[value >> 4], hex[value & 15], 0};
+    Put(text);
+}
+
+static void EndLine() { Put("\r\n"); }
+
+// "[text]" with bytes below 32 shown as \xNN, so that every byte is visible.
+static void PutQuoted(const char* bytes, uint16_t count) {
+    Put("[");
+    for (uint16_t i = 0; i < count; i++) {
+        uint8_t c = (uint8_t)bytes[i];
+        if (c < 32) {
+            const char* hex = "0123456789ABCDEF";
+            char text[5] = {'\\', 'x', hex[c >> 4], hex[c & 15], 0};
+            Put(text);
+        } else {
+            DosWriteConsole(&bytes[i], 1);
+        }
+    }
+    Put("]");
+}
+
+static void PutText(const ShortText& text) { PutQuoted((const char*)text.Chars, text.Length); }
+
+// "name arg -> error" lines share this start.
+static void Check(const char* name, const char* argument) {
+    Put(name);
+    Put(" ");
+    PutQuoted(argument, Length(argument));
+    Put(" -> ");
+}
+
+static void PutAttributes(uint8_t attr) {
+    PutHex(attr);
+    Put(" ");
+    const char* letters = "rhsvda";
+    for (int bit = 0; bit < 6; bit++)
+        if (attr & (1 << bit)) {
+            char letter[2] = {letters[bit], 0};
+            Put(letter);
+        }
+    if ((attr & 0x3F) == 0) Put("-");
+}
+
+// ---- Directory search --------------------------------------------------------------
+
+const int FoundRoom = 24;
+
+static bool NameBefore(const char* a, const char* b) {
+    for (int i = 0;; i++) {
+        if (a[i] != b[i]) return (uint8_t)a[i] < (uint8_t)b[i];
+        if (!a[i]) return false;
+    }
+}
+
+// Searches `pattern` with `mask` and prints the entries sorted by name (directory
+// order differs between the platforms), then the code that ended the search.
+static void CheckSearch(const char* pattern, uint8_t mask) {
+    static DosFoundEntry found[FoundRoom];
+    int count = 0;
+    Put("find ");
+    PutQuoted(pattern, Length(pattern));
+    Put(" mask ");
+    PutHex(mask);
+    Put(" ->");
+    uint16_t error = DosFindFirst(pattern, mask, &found[0]);
+    while (error == 0 && count < FoundRoom) {
+        count++;
+        if (count < FoundRoom) error = DosFindNext(&found[count]);
+    }
+    for (int i = 1; i < count; i++)  // insertion sort by name
+        for (int j = i; j > 0 && NameBefore(found[j].Name, found[j - 1].Name); j--) {
+            DosFoundEntry swap = found[j];
+            found[j] = found[j - 1];
+            found[j - 1] = swap;
+        }
+    for (int i = 0; i < count; i++) {
+        Put(" ");
+        Put(found[i].Name);
+        Put("(");
+        PutAttributes(found[i].Attr);
+        if (!(found[i].Attr & DosAttrDirectory)) {
+            Put(" ");
+            PutNumber(found[i].Size);
+        }
+        Put(")");
+    }
+    Put(" end ");
+    PutNumber(error);
+    EndLine();
+}
+
+// ---- Files -----------------------------------------------------------------------
+
+static void CheckAttributes(const char* name) {
+    Check("attributes", name);
+    uint8_t attr = 0;
+    uint16_t error = DosGetAttributes(name, &attr);
+    PutNumber(error);
+    if (!error) {
+        Put(" ");
+        PutAttributes(attr);
+    }
+    EndLine();
+}
+
+// Opens `name` for reading and prints its whole content and the error codes.
+static void CheckContent(const char* name) {
+    Check("content", name);
+    uint16_t handle;
+    uint16_t error = DosOpenForReading(name, &handle);
+    PutNumber(error);
+    if (error) {
+        EndLine();
+        return;
+    }
+    char buffer[64];
+    uint16_t done = 0;
+    error = DosRead(handle, buffer, sizeof buffer, &done);
+    Put(" read ");
+    PutNumber(error);
+    Put(" ");
+    PutQuoted(buffer, done);
+    error = DosRead(handle, buffer, sizeof buffer, &done);  // at the end: nothing
+    Put(" again ");
+    PutNumber(error);
+    Put(" ");
+    PutNumber(done);
+    Put(" close ");
+    PutNumber(DosClose(handle));
+    EndLine();
+}
+
+// Writes `text` through a handle from create (or open for writing) and closes it.
+static void CheckWrite(const char* how, const char* name, const char* text) {
+    Check(how, name);
+    uint16_t handle;
+    bool create = how[0] == 'c';
+    uint16_t error = create ? DosCreate(name, &handle) : DosOpenForWriting(name, &handle);
+    PutNumber(error);
+    if (!error) {
+        uint16_t done = 0;
+        Put(" write ");
+        PutNumber(DosWrite(handle, text, Length(text), &done));
+        Put(" ");
+        PutNumber(done);
+        Put(" close ");
+        PutNumber(DosClose(handle));
+        Put(" close again ");
+        PutNumber(DosClose(handle));
+    }
+    EndLine();
+}
+
+// Reads through a handle from create, writes through one open for reading, and writes
+// zero bytes through one open for writing (which cuts the file there on DOS).
+static void CheckHandleModes() {
+    uint16_t handle, done = 0;
+    char buffer[8];
+    Check("create then read", "MODES.TXT");
+    PutNumber(DosCreate("MODES.TXT", &handle));
+    Put(" write ");
+    PutNumber(DosWrite(handle, "abc", 3, &done));
+    Put(" read ");
+    PutNumber(DosRead(handle, buffer, sizeof buffer, &done));
+    Put(" ");
+    PutNumber(done);
+    Put(" close ");
+    PutNumber(DosClose(handle));
+    EndLine();
+    Check("read then write", "MODES.TXT");
+    PutNumber(DosOpenForReading("MODES.TXT", &handle));
+    Put(" write ");
+    PutNumber(DosWrite(handle, "x", 1, &done));
+    Put(" ");
+    PutNumber(done);
+    Put(" close ");
+    PutNumber(DosClose(handle));
+    EndLine();
+    Check("write zero bytes", "MODES.TXT");
+    PutNumber(DosOpenForWriting("MODES.TXT", &handle));
+    Put(" write ");
+    PutNumber(DosWrite(handle, "", 0, &done));
+    Put(" ");
+    PutNumber(done);
+    Put(" close ");
+    PutNumber(DosClose(handle));
+    EndLine();
+    CheckContent("MODES.TXT");
+}
+
+static void CheckDelete(const char* name) {
+    Check("delete", name);
+    PutNumber(DosDelete(name));
+    EndLine();
+}
+
+static void CheckRename(const char* from, const char* to) {
+    Check("rename", from);
+    PutQuoted(to, Length(to));
+    Put(" -> ");
+    PutNumber(DosRename(from, to));
+    EndLine();
+}
+
+static void CheckMakeDirectory(const char* name) {
+    Check("mkdir", name);
+    PutNumber(DosMakeDirectory(name));
+    EndLine();
+}
+
+static void CheckExpand(const char* name) {
+    Check("expand", name);
+    char full[DosNameCapacity];
+    PutNumber(DosExpandPath(name, full));
+    Put(" ");
+    PutQuoted(full, Length(full));
+    EndLine();
+}
+
+static void CheckFileExists(const char* name) {
+    Check("FileExists", name);
+    Put(FileExists(TextOf(name)) ? "true" : "false");
+    EndLine();
+}
+
+static void CheckResolveExisting(const char* name) {
+    Check("ResolveExisting", name);
+    PutText(ResolveExisting(TextOf(name)));
+    EndLine();
+}
+
+// ---- The parts -------------------------------------------------------------------
+
+static void CheckKey() {
+    Put("key -> ");
+    PutNumber(DosReadKey());
+    EndLine();
+}
+
+static void CheckSetting() {
+    uint16_t version = DosVersion();
+    Put("version -> ");
+    PutNumber(version & 0xFF);
+    Put(".");
+    PutNumber(version >> 8);
+    EndLine();
+    char text[DosNameCapacity];
+    Put("own path -> ");
+    PutQuoted(text, DosOwnPath(text, DosNameCapacity));
+    EndLine();
+    DosCurrentDirectory(text);
+    Put("current directory -> ");
+    PutQuoted(text, Length(text));
+    EndLine();
+    char path[256];
+    Put("PATH -> ");
+    PutQuoted(path, DosPathVariable(path, sizeof path));
+    EndLine();
+}
+
+static void CheckSearches() {
+    const uint8_t masks[] = {0x00, 0x01, 0x10, 0x31, 0x02};
+    for (uint8_t mask : masks) CheckSearch("C:\\FIND\\*.*", mask);
+    CheckSearch("C:\\FIND\\*.TXT", 0x31);
+    CheckSearch("\\FIND\\SUB*", 0x10);
+    CheckSearch("C:\\*.*", 0x10);
+    CheckSearch("C:\\FIND\\*.XYZ", 0x31);
+    CheckSearch("C:\\FIND\\NOFILE.TXT", 0x00);
+    CheckSearch("C:\\NOSUCH\\*.*", 0x31);
+    CheckSearch("C:\\FIND\\PLAIN.TXT\\*.*", 0x31);
+    CheckSearch("C:\\BARE\\*.*", 0x10);  // names without an extension
+    CheckSearch("C:\\FIND\\*", 0x10);
+    CheckSearch("C:\\FIND\\*.", 0x10);
+    CheckSearch("C:\\FIND\\?????.TXT", 0x00);
+    CheckSearch("C:\\FIND\\PLAIN.TXT", 0x00);
+    CheckSearch("C:\\FIND\\SUBDIR", 0x10);
+    CheckSearch("C:\\FIND\\SUBDIR", 0x00);
+    CheckSearch("C:/FIND/*.TXT", 0x00);
+    CheckSearch("C:\\FIND\\", 0x10);
+    CheckSearch("Q:\\*.*", 0x10);
+}
+
+// Attributes and contents; nothing is changed.
+static void CheckReading() {
+    CheckAttributes("C:\\FIND\\PLAIN.TXT");
+    CheckAttributes("C:\\FIND\\READONLY.TXT");
+    CheckAttributes("C:\\FIND\\SUBDIR");
+    CheckAttributes("C:\\FIND\\MISSING.TXT");
+    CheckAttributes("C:\\NOSUCH\\MISSING.TXT");
+    CheckAttributes("plain.txt");
+    CheckContent("PLAIN.TXT");
+    CheckContent("READONLY.TXT");
+    CheckContent("MISSING.TXT");
+    CheckContent("C:\\NOSUCH\\MISSING.TXT");
+    CheckContent("SUBDIR");
+}
+
+// Every change works on a file of its own, so that one failure cannot change the
+// outcome of another check.
+static void CheckWriting() {
+    CheckWrite("create", "NEW.TXT", "hello\r\n");
+    CheckContent("NEW.TXT");
+    CheckAttributes("NEW.TXT");
+    CheckWrite("open for writing", "NEW.TXT", "J");
+    CheckContent("NEW.TXT");
+    CheckWrite("create", "new.txt", "");
+    CheckContent("NEW.TXT");
+    CheckWrite("create", "RO_CREAT.TXT", "x");
+    CheckContent("RO_CREAT.TXT");
+    CheckWrite("open for writing", "RO_OPEN.TXT", "x");
+    CheckContent("RO_OPEN.TXT");
+    CheckWrite("open for writing", "MISSING.TXT", "x");
+    CheckWrite("create", "C:\\NOSUCH\\NEW.TXT", "x");
+    CheckWrite("create", "SUBDIR", "x");
+    CheckAttributes("SUBDIR");
+    CheckWrite("create", "A*B.TXT", "x");
+    CheckWrite("create", "A.B.C", "x");
+    CheckWrite("create", "LONGFILENAME.TEXT", "long");
+    CheckContent("LONGFILE.TEX");
+    CheckHandleModes();
+
+    CheckDelete("DELME.TXT");
+    CheckAttributes("DELME.TXT");
+    CheckDelete("DELME.TXT");
+    CheckDelete("RO_DEL.TXT");
+    CheckAttributes("RO_DEL.TXT");
+    CheckDelete("SUBDIR");
+    CheckAttributes("SUBDIR");
+    CheckDelete("C:\\NOSUCH\\DELME.TXT");
+
+    CheckRename("OLD.TXT", "RENAMED.TXT");
+    CheckAttributes("OLD.TXT");
+    CheckContent("RENAMED.TXT");
+    CheckRename("RENAMED.TXT", "TARGET.TXT");
+    CheckContent("RENAMED.TXT");
+    CheckContent("TARGET.TXT");
+    CheckRename("MISSING.TXT", "OTHER.TXT");
+    CheckRename("RENAMED.TXT", "SUBDIR\\MOVED.TXT");
+    CheckContent("SUBDIR\\MOVED.TXT");
+    CheckRename("TARGET.TXT", "D:\\TARGET.TXT");
+    CheckRename("MOVEME.TXT", "C:\\NOSUCH\\MOVEME.TXT");
+    CheckContent("MOVEME.TXT");
+
+    CheckMakeDirectory("NEWDIR");
+    CheckAttributes("NEWDIR");
+    CheckMakeDirectory("NEWDIR");
+    CheckMakeDirectory("C:\\NOSUCH\\SUB");
+    CheckWrite("create", "NEWDIR\\INSIDE.TXT", "inside");
+    CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
+    CheckMakeDirectory("TAKEN.TXT");
+    CheckAttributes("TAKEN.TXT");
+
+    CheckRename("RO_REN.TXT", "RO_NEW.TXT");
+    CheckAttributes("RO_NEW.TXT");
+    CheckRename("DIRREN", "DIRNEW");
+    CheckAttributes("DIRNEW");
+    CheckContent("DIRNEW\\INNER.TXT");
+
+    // Wildcards outside a directory search; last, as a drive that took them
+    // would change every file they match.
+    CheckContent("C:\\WILD\\*.TXT");
+    CheckAttributes("C:\\WILD\\*.TXT");
+    CheckRename("C:\\WILD\\*.TXT", "C:\\WILD\\*.BAK");
+    CheckDelete("C:\\WILD\\*.TXT");
+    CheckMakeDirectory("C:\\WILD\\*.DIR");
+    CheckSearch("C:\\WILD\\*.*", 0x10);
+}
+
+static void CheckNames() {
+    CheckExpand("plain.txt");
+    CheckExpand("PLAIN.TXT");
+    CheckExpand(".");
+    CheckExpand("..");
+    CheckExpand("..\\dos\\readme.txt");
+    CheckExpand(".\\SUBDIR\\..\\x.txt");
+    CheckExpand("\\windows\\win.ini");
+    CheckExpand("C:");
+    CheckExpand("c:\\");
+    CheckExpand("d:file.txt");
+    CheckExpand("D:\\DATA\\FILE.TXT");
+    CheckExpand("C:\\NOSUCH\\X.TXT");
+    CheckExpand("c:plain.txt");
+    CheckExpand("D:");
+    CheckExpand("C:/FIND/PLAIN.TXT");
+    CheckExpand("..\\..\\..");
+    CheckExpand("longfilename.text");
+    CheckExpand("A.B.C");
+    CheckExpand("Q:\\X.TXT");
+    CheckAttributes("C:/FIND/PLAIN.TXT");
+    CheckAttributes("Q:\\X.TXT");
+    CheckContent("C:\\FIND\\READONLY.TXTX");
+    CheckContent("C:\\FIND\\READONLYXX.TXT");
+
+    CheckFileExists("PLAIN.TXT");
+    CheckFileExists("READONLY.TXT");
+    CheckFileExists("SUBDIR");
+    CheckFileExists("");
+    CheckFileExists("MISSING.TXT");
+    CheckFileExists("D:\\DATA\\FILE.TXT");
+
+    CheckResolveExisting("plain.txt");
+    CheckResolveExisting("READONLY.TXT");
+    CheckResolveExisting("SUBDIR");
+    CheckResolveExisting("missing.txt");
+    CheckResolveExisting("..\\WIN.INI");
+    CheckResolveExisting("D:\\DATA\\FILE.TXT");
+    CheckResolveExisting("d:data\\file.txt");
+    CheckResolveExisting("D:\\DATA");
+}
+
+static void CheckPathWalk() {
+    char path[256];
+    Put("PATH -> ");
+    PutQuoted(path, DosPathVariable(path, sizeof path));
+    EndLine();
+    Put("FindOnPath [WIN.INI] -> ");
+    PutText(FindOnPath(TextOf("WIN.INI")));
+    EndLine();
+}
+
+static void CheckHidden() {
+    const uint8_t masks[] = {0x00, 0x01, 0x10, 0x31, 0x02, 0x12};
+    for (uint8_t mask : masks) CheckSearch("C:\\HIDE\\*.*", mask);
+    CheckAttributes("C:\\HIDE\\HIDDEN.TXT");
+    CheckContent("C:\\HIDE\\HIDDEN.TXT");
+    CheckFileExists("C:\\HIDE\\HIDDEN.TXT");
+    CheckResolveExisting("C:\\HIDE\\HIDDEN.TXT");
+}
+
+extern "C" void ProgramMain() {
+    uint8_t part = DosReadKey();
+    Put("part ");
+    char letter[2] = {(char)part, 0};
+    Put(letter);
+    EndLine();
+    if (part == 'F') {
+        CheckSetting();
+        CheckSearches();
+        CheckReading();
+        CheckNames();
+        CheckWriting();
+        CheckKey();  // a function key in the input: 0, then its code
+        CheckKey();
+        CheckKey();  // then the input is exhausted: Ctrl-C, every time
+        CheckKey();
+    } else if (part == 'P') {
+        CheckPathWalk();
+    } else if (part == 'H') {
+        CheckHidden();
+    }
+    Put("done");
+    EndLine();
+    DosExit(0);
+}
