@@ -1,0 +1,49 @@
+// run_support.cpp: the run-state fixture of the phase tests.
+#include "tests/unit/run_support.h"
+
+#include "app/catalogue.h"
+#include "app/run_state.h"
+#include "platform/host/host_setup.h"
+
+void CloseIfOpen(TextFile& file) {
+    if (file.IsOpen) CloseTextFile(file);
+}
+
+void RunTest::SetUp() {
+    DriveTest::SetUp();
+    FillCatalogue();
+    NetscapeVersionSupported = NetscapeChangeDue = WindowsChangeDue = false;
+    WinIniPath.Length = NetscapeIniPath.Length = NetscapeVersion.Length = 0;
+    NetscapeFontPair = 0;
+    Console.clear();
+    HostCaptureConsole(&Console);
+}
+
+void RunTest::TearDown() {
+    HostCaptureConsole(nullptr);
+    CloseIfOpen(WinIniFile);
+    CloseIfOpen(NetscapeIniFile);
+    DriveTest::TearDown();
+}
+
+void RunTest::SetRows(const std::string& rows) {
+    for (int row = 1; row <= 6; row++) {
+        char c = row <= (int)rows.size() ? rows[row - 1] : '-';
+        FontCatalogue[row].Found = c == 'F';
+        FontCatalogue[row].Installed = c == 'I';
+    }
+}
+
+std::string RunTest::Rows() {
+    std::string rows;
+    for (int row = 1; row <= 6; row++)
+        rows += FontCatalogue[row].Found ? (FontCatalogue[row].Installed ? '?' : 'F')
+                                         : (FontCatalogue[row].Installed ? 'I' : '-');
+    return rows;
+}
+
+std::string FontFileBytes(size_t count, int seed) {
+    std::string bytes(count, 0);
+    for (size_t i = 0; i < count; i++) bytes[i] = (char)((i * 13 + (size_t)seed * 71 + i / 251) % 256);
+    return bytes;
+}
