@@ -24,7 +24,9 @@ SECTORS_PER_TRACK = 63
 PARTITION_START = 63                       # sectors before the partition (one track)
 PARTITION_OFFSET = PARTITION_START * SECTOR  # 32256, mtools' "@@" offset
 NORMAL_CYLINDERS = 17                      # 17 * 16 * 63 sectors: about 8.4 MB, FAT16
-SMALL_CYLINDERS = 1                        # about 470 KB: FAT12, for disk-full tests
+SMALL_CYLINDERS = 6                        # about 3 MB, for disk-full tests: the smallest
+                                           # image DOSBox takes as a hard disk (below
+                                           # 2880 KB it mounts an image as a floppy)
 KEEP = '.keep'                             # marks an empty directory in a host folder
 DOS_VERSION = re.compile(r'^(\d+)\.(\d+)$')
 CONTROL_DRIVE = 'Y'                        # holds RUN.BAT, KEYS.TXT, OUT.TXT, EXIT.TXT
@@ -116,19 +118,23 @@ def _on_image(image, path=''):
 
 
 def make_image(image, cylinders=NORMAL_CYLINDERS):
-    """An empty hard-disk image: an MBR with one FAT partition from sector 63."""
+    """An empty hard-disk image: an MBR with one FAT16 partition from sector 63."""
+    if cylinders < SMALL_CYLINDERS:
+        raise HarnessError('DOSBox mounts an image of fewer than %d cylinders as a floppy'
+                           % SMALL_CYLINDERS)
     total = cylinders * HEADS * SECTORS_PER_TRACK
     size = total - PARTITION_START
-    fat12 = size < 4096 * 2   # too few clusters for FAT16: DOS would read it as FAT12
-    entry = struct.pack('<B3sB3sII', 0x80, b'\x01\x01\x00', 0x01 if fat12 else 0x06,
-                        b'\xfe\xff\xff', PARTITION_START, size)
+    entry = struct.pack('<B3sB3sII', 0x80, b'\x01\x01\x00', 0x06, b'\xfe\xff\xff',
+                        PARTITION_START, size)
     mbr = bytearray(SECTOR)
     mbr[446:462] = entry
     mbr[510:512] = b'\x55\xaa'
     with open(image, 'wb') as f:
         f.write(mbr)
         f.truncate(total * SECTOR)
-    done = subprocess.run(['mkfs.fat', '-F', '12' if fat12 else '16', '--offset', str(PARTITION_START),
+    # One sector per cluster on a small disk keeps it above FAT16's 4085 clusters.
+    per_cluster = ['-s', '1'] if cylinders < NORMAL_CYLINDERS else []
+    done = subprocess.run(['mkfs.fat', '-F', '16', *per_cluster, '--offset', str(PARTITION_START),
                            '-h', str(PARTITION_START), '-S', str(SECTOR), image, str(size // 2)],
                           capture_output=True)
     if done.returncode != 0:
@@ -324,7 +330,7 @@ def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QOR
         subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], cwd=workdir, env=env,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise HarnessError('DOSBox did not end within %d s (the program hangs?)' % timeout)
+        raise HarnessError('DOSBox did not end within %g s (the program hangs?)' % timeout)
     try:
         with open(os.path.join(control, 'OUT.TXT'), 'rb') as f:
             console = f.read()

@@ -71,7 +71,7 @@ def run_host(qorval, drives, cd='C:\\', path=None, dos='6.22', program='QORVAL.E
     try:
         done = subprocess.run(args, input=keys, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise HarnessError('%s did not end within %d s (the program hangs?)' % (qorval, timeout))
+        raise HarnessError('%s did not end within %g s (the program hangs?)' % (qorval, timeout))
     if done.stderr:
         raise HarnessError('%s wrote to standard error: %s' % (qorval, done.stderr.decode(errors='replace')))
     return Result(done.stdout, done.returncode)
