@@ -35,14 +35,40 @@ uint16_t DosFindNext(DosFoundEntry* entry) {
     return Result(carry, r);
 }
 
-uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
+// MS-DOS refuses some requests before it touches the disk, and DOSBox's FAT driver
+// does not: wildcards outside a directory search (it works on the first match or
+// makes entries named *.BAK), writing or deleting a read-only file or a directory,
+// making a directory over an existing name (it makes a second entry). Those
+// requests are refused here with DOS's own error codes.
+static bool HasWildcards(const char* name) {
+    for (; *name; name++)
+        if (*name == '*' || *name == '?') return true;
+    return false;
+}
+
+static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
     DosRegisters r = {0x4300, 0, 0, Near(name), 0, 0};
     bool carry = CallDos(r);
     if (!carry) *attr = (uint8_t)r.cx;
     return Result(carry, r);
 }
 
+// 0, or the error DOS gives for writing or deleting the existing entry `name`.
+static uint16_t WriteRefusal(const char* name) {
+    uint8_t attr;
+    if (QueryAttributes(name, &attr) != 0) return 0;
+    return (attr & (DosAttrReadOnly | DosAttrDirectory)) ? DosErrorAccessDenied : 0;
+}
+
+uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
+    if (HasWildcards(name)) return DosErrorPathNotFound;
+    return QueryAttributes(name, attr);
+}
+
 uint16_t DosMakeDirectory(const char* name) {
+    uint8_t attr;
+    if (HasWildcards(name)) return DosErrorPathNotFound;
+    if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
     DosRegisters r = {0x3900, 0, 0, Near(name), 0, 0};
     return Result(CallDos(r), r);
 }
@@ -54,25 +80,20 @@ static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle
     return Result(carry, r);
 }
 
-// DOS refuses to write or delete a read-only file; DOSBox's FAT driver does not,
-// so the attribute is checked here first.
-static bool IsReadOnlyFile(const char* name) {
-    uint8_t attr;
-    return DosGetAttributes(name, &attr) == 0 && (attr & DosAttrReadOnly) &&
-           !(attr & DosAttrDirectory);
-}
-
 uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
+    if (HasWildcards(name)) return DosErrorFileNotFound;
     return OpenHandle(0x3D00, name, handle);
 }
 
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
-    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
+    if (HasWildcards(name)) return DosErrorFileNotFound;
+    if (uint16_t refused = WriteRefusal(name)) return refused;
     return OpenHandle(0x3D01, name, handle);
 }
 
 uint16_t DosCreate(const char* name, uint16_t* handle) {
-    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
+    if (HasWildcards(name)) return DosErrorFileNotFound;
+    if (uint16_t refused = WriteRefusal(name)) return refused;
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
 
@@ -96,12 +117,14 @@ uint16_t DosClose(uint16_t handle) {
 }
 
 uint16_t DosDelete(const char* name) {
-    if (IsReadOnlyFile(name)) return DosErrorAccessDenied;
+    if (HasWildcards(name)) return DosErrorPathNotFound;
+    if (uint16_t refused = WriteRefusal(name)) return refused;
     DosRegisters r = {0x4100, 0, 0, Near(name), 0, 0};
     return Result(CallDos(r), r);
 }
 
 uint16_t DosRename(const char* from, const char* to) {
+    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
     DosRegisters r = {0x5600, 0, 0, Near(from), 0, Near(to)};
     return Result(CallDos(r), r);
 }
