@@ -111,6 +111,7 @@ def _mtools(*args):
     done = subprocess.run(args, env=env, capture_output=True)
     if done.returncode != 0:
         raise HarnessError('%s failed: %s' % (' '.join(args), done.stderr.decode(errors='replace')))
+    return done.stdout.decode(errors='replace')
 
 
 def _on_image(image, path=''):
@@ -181,6 +182,27 @@ def copy_onto_image(image, host_file, path):
     check_dos_path(path)
     opts, target = _on_image(image, path)
     _mtools('mcopy', '-o', *opts, host_file, target)
+
+
+FILLER = 'FILLER.BIN'
+
+
+def leave_free(image, free):
+    """Fills the image's free space, but for about `free` bytes, with a file FILLER.BIN
+    in the root (so a disk-full test needs no large fixture)."""
+    opts, root = _on_image(image, '')
+    listing = _mtools('mdir', *opts, root)
+    found = re.search(r'([\d ]+) bytes free', listing)
+    if not found:
+        raise HarnessError('mdir shows no free space: %s' % listing)
+    size = int(found.group(1).replace(' ', '')) - free
+    if size <= 0:
+        raise HarnessError('the disk has less than %d bytes free already' % free)
+    filler = image + '.filler'
+    with open(filler, 'wb') as f:
+        f.truncate(size)
+    copy_onto_image(image, filler, FILLER)
+    os.remove(filler)
 
 
 def build_image(image, folder, attributes=(), order=(), cylinders=NORMAL_CYLINDERS):
@@ -285,11 +307,13 @@ def split_cd(cd):
 
 
 def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QORVAL.EXE',
-            keys=b'', timeout=60):
+            keys=b'', timeout=60, free=None):
     """Runs `exe` in headless DOSBox with the hard-disk images `images` (drive letter ->
     image file) as drives. The program is copied into the current directory `cd`
     under the file name `program` first (read_tree's leave_out should name it).
-    `path` None leaves PATH unset. Returns a Result: console bytes, exit code.
+    `path` None leaves PATH unset. With `free`, the current drive is then filled
+    but for about that many bytes (FILLER.BIN in its root, for read_tree's leave_out).
+    Returns a Result: console bytes, exit code.
     A run that does not end within `timeout` seconds raises HarnessError."""
     major, minor = dos_version(dos)
     check_dos_path(program)
@@ -297,6 +321,8 @@ def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QOR
     if drive not in images:
         raise HarnessError('the current directory %s is on no drive of the run' % cd)
     copy_onto_image(images[drive], exe, directory + '\\' + program if directory else program)
+    if free is not None:
+        leave_free(images[drive], free)
     control = os.path.join(workdir, 'control')
     os.makedirs(control)
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
@@ -342,7 +368,7 @@ def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QOR
 
 
 def run_on_folders(exe, folders, cd='C:\\', path=None, dos='6.22', program='QORVAL.EXE',
-                   keys=b'', timeout=60, cylinders=NORMAL_CYLINDERS, workdir=None):
+                   keys=b'', timeout=60, cylinders=NORMAL_CYLINDERS, workdir=None, free=None):
     """Builds one image per drive from `folders` (letter -> (folder, attributes, order)),
     runs the program and reads every drive back. Returns (Result, {letter: tree})."""
     own = workdir is None
@@ -353,10 +379,11 @@ def run_on_folders(exe, folders, cd='C:\\', path=None, dos='6.22', program='QORV
             images[letter] = os.path.join(workdir, '%s.img' % letter)
             build_image(images[letter], folder, attributes, order,
                         cylinders if letter == 'C' else NORMAL_CYLINDERS)
-        result = run_dos(exe, images, workdir, cd, path, dos, program, keys, timeout)
+        result = run_dos(exe, images, workdir, cd, path, dos, program, keys, timeout, free)
         drive, directory = split_cd(cd)
         own_file = directory + '\\' + program if directory else program
-        trees = {letter: read_tree(image, [own_file] if letter == drive else [])
+        leave_out = [own_file] + ([FILLER] if free is not None else [])
+        trees = {letter: read_tree(image, leave_out if letter == drive else [])
                  for letter, image in images.items()}
         return result, trees
     finally:

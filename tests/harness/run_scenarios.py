@@ -26,7 +26,7 @@ from dosbox import HarnessError, KEEP  # noqa: E402
 
 SCENARIOS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                           '..', 'scenarios'))
-SETTINGS = ('cd', 'path', 'dos', 'program', 'only', 'disk', 'exit', 'order')
+SETTINGS = ('cd', 'path', 'dos', 'program', 'only', 'disk', 'free', 'exit', 'order')
 
 
 def read(path, default=None):
@@ -67,6 +67,7 @@ def load(name):
         dos=settings.get('dos', '6.22'), program=settings.get('program', 'QORVAL.EXE'),
         only=settings.get('only', 'both'), disk=settings.get('disk', 'normal'),
         exit=int(settings.get('exit', '0')), order=settings.get('order', '').split(),
+        free=int(settings['free']) if 'free' in settings else None,
         before=before if os.path.isdir(before) else None,
         attributes=dosbox.parse_attributes(
             read(os.path.join(folder, 'attributes.txt'), b'').decode('utf-8')),
@@ -95,15 +96,15 @@ def expected_tree(s):
 def run(s, which, binary, workdir):
     """One run of a scenario on one program: (Result, tree of C: after)."""
     if which == 'host':
-        if s.disk == 'small':
-            raise HarnessError('disk=small has no host stand-in: mark the scenario only=dos')
+        if s.disk == 'small' or s.free is not None:
+            raise HarnessError('a full disk has no host stand-in: mark the scenario only=dos')
         result, trees = host.run_on_folders(binary, {'C': (s.before, s.attributes)}, workdir,
                                             s.cd, s.path, s.dos, s.program, s.keys)
     else:
         cylinders = dosbox.SMALL_CYLINDERS if s.disk == 'small' else dosbox.NORMAL_CYLINDERS
         result, trees = dosbox.run_on_folders(binary, {'C': (s.before, s.attributes, s.order)},
                                               s.cd, s.path, s.dos, s.program, s.keys,
-                                              cylinders=cylinders, workdir=workdir)
+                                              cylinders=cylinders, workdir=workdir, free=s.free)
     return result, trees['C']
 
 
