@@ -61,17 +61,11 @@ void SurveyNetscapeFonts() {
         return;
     }
     ShortText line;
-    // A section that ends, at a "[" or at the end of the file, without font0=.
-    while (!TextAtEnd(NetscapeIniFile)) {
-        ReadTextLine(NetscapeIniFile, line);
-        if (FindText("[", line) > 0) break;
-        if (!TrimAndTestLine(line)) continue;
-        int16_t at = FindText("font0=", line);
-        if (at >= 1 && at <= 2) {
-            JudgeFontEntry(line);
-            return;
-        }
+    if (SeekEntry(NetscapeIniFile, "font0=", 2, line)) {
+        JudgeFontEntry(line);
+        return;
     }
+    // The section ended, at a "[" or at the end of the file, without font0=.
     WriteLine("Hmm, fresh Netscape");
     NetscapeChangeDue = true;
 }

@@ -18,14 +18,7 @@ void LocateNetscapeIni() {
     WriteText(WinIniPath);
     WriteLine(" ..");
     ShortText line;
-    for (;;) {
-        if (TextAtEnd(WinIniFile)) return;
-        ReadTextLine(WinIniFile, line);
-        if (FindText("[", line) > 0) return;
-        if (!TrimAndTestLine(line)) continue;
-        int16_t at = FindText("ini=", line);
-        if (at >= 1 && at <= 3) break;
-    }
+    if (!SeekEntry(WinIniFile, "ini=", 3, line)) return;
     NetscapeIniPath = EntryValue(line);
     WriteChars("Found NETSCAPE.INI file name .. ");
     WriteText(NetscapeIniPath);

@@ -23,14 +23,7 @@ void CheckNetscapeVersion() {
     NetscapeVersion.Length = 0;
     SeekSection(NetscapeIniFile, "Main");
     ShortText line;
-    for (;;) {
-        if (TextAtEnd(NetscapeIniFile)) return;  // the console line stays open
-        ReadTextLine(NetscapeIniFile, line);
-        if (FindText("[", line) > 0) return;
-        if (!TrimAndTestLine(line)) continue;
-        int16_t at = FindText("Mozilla=", line);
-        if (at >= 1 && at <= 2) break;
-    }
+    if (!SeekEntry(NetscapeIniFile, "Mozilla=", 2, line)) return;  // the line stays open
     NetscapeVersion = EntryValue(line);
     WriteChars("it is  ");
     WriteText(NetscapeVersion);

@@ -22,3 +22,14 @@ void SeekSection(TextFile& file, const char* name) {
         if (IsSectionHeader(line, name)) return;
     }
 }
+
+bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line) {
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line);
+        if (FindText("[", line) > 0) return false;
+        if (!TrimAndTestLine(line)) continue;
+        int16_t at = FindText(key, line);
+        if (at >= 1 && at <= lastStart) return true;
+    }
+    return false;
+}

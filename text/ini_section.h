@@ -15,4 +15,10 @@ bool IsSectionHeader(const ShortText& line, const char* name);
 // or to the end of its text.
 void SeekSection(TextFile& file, const char* name);
 
+// Reads on through the body of the section just found, for the entry `key`: true
+// at the first content line whose key, ASCII case ignored, starts at position 1 to
+// `lastStart` once leading spaces are removed (`line` is that trimmed line); false
+// when a line holding "[" anywhere ends the body, or the text ends.
+bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line);
+
 #endif
