@@ -14,6 +14,7 @@ static const char* const Font0Lines[] = {
 // The Japanese face name written as its Shift-JIS bytes, as they stand.
 #define JAPANESE_FACE "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"
 static const char Font1Line[] = "Font1=x-sjis," JAPANESE_FACE ",10," JAPANESE_FACE ",10";
+static_assert(sizeof Font1Line - 1 == 38, "the Font1= line is 38 bytes");
 
 static TextFile Backup;
 static bool KeepFont1Line;
