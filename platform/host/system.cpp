@@ -95,6 +95,7 @@ bool HostPathFromAutoexec(std::string* value) {
         std::string rest = line.substr(at);
         std::string upper = UpperAscii(rest);
         std::string next;
+        bool command = false;  // the PATH command stores its value in capitals, SET as written
         if (upper.compare(0, 9, "SET PATH=") == 0) {
             next = rest.substr(9);
         } else if (upper.compare(0, 4, "PATH") == 0 && rest.size() > 4 &&
@@ -102,6 +103,7 @@ bool HostPathFromAutoexec(std::string* value) {
             next = rest.substr(5);
             size_t start = next.find_first_not_of(" \t=");
             next = start == std::string::npos ? "" : next.substr(start);
+            command = true;
         } else {
             continue;
         }
@@ -115,7 +117,7 @@ bool HostPathFromAutoexec(std::string* value) {
                 expanded += next[i];
             }
         }
-        path = UpperAscii(expanded);
+        path = command ? UpperAscii(expanded) : expanded;
         found = true;
     }
     if (found) *value = path;
