@@ -73,9 +73,7 @@ static void RewriteNetscapeIni() {
             }
             FinishBody();
         }
-        WriteTextPiece(NetscapeIniFile, line);
-        CopyLineTail(Backup, NetscapeIniFile);
-        EndTextLine(NetscapeIniFile);
+        CopyLineWhole(Backup, line, NetscapeIniFile);
         if (IsSectionHeader(line, "INTL")) StartBody();
     }
     if (IntlBodyNext) FinishBody();

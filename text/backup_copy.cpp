@@ -35,9 +35,7 @@ void CopyTextFile(const ShortText& source, const ShortText& target) {
     ShortText line;
     while (!TextAtEnd(from)) {
         ReadTextLine(from, line);
-        WriteTextPiece(to, line);
-        CopyLineTail(from, to);
-        EndTextLine(to);
+        CopyLineWhole(from, line, to);
     }
     CloseTextFile(from);
     CloseTextFile(to);

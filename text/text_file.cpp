@@ -145,6 +145,12 @@ void EndTextLine(TextFile& file) {
     WriteByte(file, LineFeed);
 }
 
+void CopyLineWhole(TextFile& from, const ShortText& line, TextFile& to) {
+    WriteTextPiece(to, line);
+    CopyLineTail(from, to);
+    EndTextLine(to);
+}
+
 void WriteTextLine(TextFile& file, const ShortText& text) {
     WriteTextPiece(file, text);
     EndTextLine(file);

@@ -38,6 +38,10 @@ void ReadTextLine(TextFile& file, ShortText& line);
 // bytes, to `to` (without a line end).
 void CopyLineTail(TextFile& from, TextFile& to);
 
+// Writes `line`, just read from `from`, to `to` whole: its first 255 bytes, the
+// rest of a longer line, and the line end.
+void CopyLineWhole(TextFile& from, const ShortText& line, TextFile& to);
+
 void WriteTextPiece(TextFile& file, const ShortText& text);
 void EndTextLine(TextFile& file);
 void WriteTextLine(TextFile& file, const ShortText& text);

@@ -93,9 +93,7 @@ static void RewriteWinIni() {
         }
         if (IsSectionHeader(line, "fonts")) inFontsSection = fontsSectionSeen = true;
         if (inFontsSection && work.Length == 0) continue;
-        WriteTextPiece(WinIniFile, line);
-        CopyLineTail(Backup, WinIniFile);
-        EndTextLine(WinIniFile);
+        CopyLineWhole(Backup, line, WinIniFile);
     }
     if (inFontsSection) WriteNewEntries();
     // A WIN.INI without [fonts] gets one, so the fonts really are registered.
