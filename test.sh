@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
     icoutils culmus mingw-w64 wine wine64
 
+scripts/check_layers.sh
 cmake -S . -B build -DQORVAL_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 cd build

@@ -1,7 +1,7 @@
 // dialogue.cpp: the Y/N confirmation and the pause.
 #include "app/dialogue.h"
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/backup_copy.h"
 #include "text/console.h"

@@ -4,11 +4,11 @@
 
 #include "app/dialogue.h"
 #include "app/maker.h"
-#include "app/run_state.h"
+#include "app/plan.h"
+#include "model/run_state.h"
 #include "netscape/font_survey.h"
 #include "netscape/intl_rewriter.h"
 #include "netscape/locator.h"
-#include "netscape/plan.h"
 #include "netscape/version_check.h"
 #include "text/console.h"
 #include "text/file_location.h"

@@ -1,10 +1,10 @@
 // main_sequence.cpp: start-up, the environment gate and the main sequence.
 #include "app/main_sequence.h"
 
-#include "app/catalogue.h"
 #include "app/installation.h"
 #include "app/maker.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "platform/platform.h"
 #include "scan/font_scan.h"
 #include "text/console.h"

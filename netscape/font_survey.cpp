@@ -1,7 +1,7 @@
 // font_survey.cpp: the [INTL] font0= survey and its verdict.
 #include "netscape/font_survey.h"
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "text/console.h"
 #include "text/ini_section.h"
 

@@ -1,7 +1,7 @@
 // intl_rewriter.cpp: the rewrite of NETSCAPE.INI's [INTL] sections.
 #include "netscape/intl_rewriter.h"
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "text/backup_copy.h"
 #include "text/console.h"
 #include "text/ini_section.h"

@@ -1,16 +1,10 @@
 // locator.cpp: the [netscape] ini= entry of WIN.INI.
 #include "netscape/locator.h"
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "text/console.h"
 #include "text/file_location.h"
 #include "text/ini_section.h"
-
-ShortText EntryValue(ShortText line) {
-    DropThroughFirst(line, '=');
-    DropThroughLast(line, ' ');
-    return line;
-}
 
 void LocateNetscapeIni() {
     SeekSection(WinIniFile, "netscape");

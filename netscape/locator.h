@@ -8,8 +8,4 @@
 // NetscapeIniPath to the full path of the file it names, or leaves it empty.
 void LocateNetscapeIni();
 
-// The value of a key=value line: everything after the first "=", then after the
-// last space that remains.
-ShortText EntryValue(ShortText line);
-
 #endif

@@ -1,8 +1,7 @@
 // version_check.cpp: the Mozilla= label and the versions handled.
 #include "netscape/version_check.h"
 
-#include "app/run_state.h"
-#include "netscape/locator.h"
+#include "model/run_state.h"
 #include "text/console.h"
 #include "text/ini_section.h"
 

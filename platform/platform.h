@@ -73,11 +73,25 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
 uint16_t DosClose(uint16_t handle);
 uint16_t DosDelete(const char* name);
 uint16_t DosRename(const char* from, const char* to);
+// Makes the system write out what it holds of an open file (INT 21h function
+// 68h), so that what is read back afterwards is what the disk holds.
+uint16_t DosCommit(uint16_t handle);
+// True when an open handle is a character device (CON, NUL, AUX, PRN, ...), not a file.
+bool DosIsDevice(uint16_t handle);
 
 // Console: bytes to standard output (handle 1), a key without echo. A key without a
 // character reads as 0, then its code. Exhausted redirected input reads as 3.
 void DosWriteConsole(const void* bytes, uint16_t count);
 uint8_t DosReadKey();
+
+// The command tail: what follows the program's name on its command line, as typed.
+uint16_t DosCommandTail(char* out, uint16_t capacity);
+
+// Ctrl-Break. While it is held, a Ctrl-Break is remembered instead of ending the
+// program, and DosTakeBreak tells once that one came. When it is not held, a
+// Ctrl-Break ends the program with exit code 0, as a Ctrl-C at a prompt does.
+void DosHoldBreak(bool hold);
+bool DosTakeBreak();
 
 // Ends the program with an exit code.
 [[noreturn]] void DosExit(uint8_t code);

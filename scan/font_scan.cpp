@@ -1,7 +1,7 @@
 // font_scan.cpp: directory search, quicksort by name and the listing.
 #include "scan/font_scan.h"
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "platform/platform.h"
 #include "text/console.h"
 #include "text/run_error.h"
@@ -111,12 +111,6 @@ void SortRange(int16_t l, int16_t r) {
 
 void SortFontFiles() {
     if (FoundFileCount > 0) SortRange(0, (int16_t)(FoundFileCount - 1));
-}
-
-ShortText Spaces(int16_t n) {
-    ShortText spaces = TextOf("");
-    for (int16_t i = 0; i < n; i++) AppendChar(spaces, ' ');
-    return spaces;
 }
 
 static void ListFoundFile(const FoundFile& file) {

@@ -36,6 +36,5 @@ void SortFontFiles();
 void SortRange(int16_t l, int16_t r);
 bool NameBefore(const FoundFile& a, const FoundFile& b);
 void ListFontFiles();
-ShortText Spaces(int16_t n);
 
 #endif

@@ -20,10 +20,7 @@ void WriteLine(const char* chars) {
 }
 
 void WriteRightAligned(const ShortText& text, int16_t width) {
-    ShortText padding;
-    padding.Length = 0;
-    for (int16_t i = text.Length; i < width; i++) AppendChar(padding, ' ');
-    WriteText(padding);
+    WriteText(Spaces((int16_t)(width - text.Length)));
     WriteText(text);
 }
 

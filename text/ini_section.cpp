@@ -33,3 +33,9 @@ bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& li
     }
     return false;
 }
+
+ShortText EntryValue(ShortText line) {
+    DropThroughFirst(line, '=');
+    DropThroughLast(line, ' ');
+    return line;
+}

@@ -21,4 +21,8 @@ void SeekSection(TextFile& file, const char* name);
 // when a line holding "[" anywhere ends the body, or the text ends.
 bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line);
 
+// The value of a key=value line: everything after the first "=", then after the
+// last space that remains.
+ShortText EntryValue(ShortText line);
+
 #endif

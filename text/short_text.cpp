@@ -120,3 +120,10 @@ ShortText ZeroPadded(int16_t value, int16_t width) {
     }
     return result;
 }
+
+ShortText Spaces(int16_t n) {
+    ShortText spaces;
+    spaces.Length = 0;
+    for (int16_t i = 0; i < n; i++) AppendChar(spaces, ' ');
+    return spaces;
+}

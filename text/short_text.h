@@ -56,4 +56,7 @@ void DropThroughLast(ShortText& text, uint8_t c);
 // width as 0.
 ShortText ZeroPadded(int16_t value, int16_t width);
 
+// `n` spaces (none for n below 1, at most 255).
+ShortText Spaces(int16_t n);
+
 #endif

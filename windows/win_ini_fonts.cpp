@@ -3,8 +3,8 @@
 // and directory.
 #include "windows/win_ini_fonts.h"
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "text/console.h"
 #include "text/ini_section.h"
 

@@ -1,8 +1,8 @@
 // windows_install.cpp: font copies, .FOT files and the rewrite of WIN.INI.
 #include "windows/windows_install.h"
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/backup_copy.h"
 #include "text/console.h"

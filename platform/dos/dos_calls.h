@@ -7,7 +7,7 @@
 // The registers a DOS call takes and gives back. DS and ES always hold the
 // program's own segment, so every pointer is a plain offset in it.
 struct DosRegisters {
-    uint16_t ax, bx, cx, dx, si, di;
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
 };
 
 // Calls INT 21h. Returns the carry flag: true when DOS reports an error, whose

@@ -1,6 +1,6 @@
 // files.cpp: directory search, attributes and file handles through INT 21h.
-#include "platform/platform.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/platform.h"
 
 // The disk transfer area of every directory search (43 bytes, layout by DOS).
 static uint8_t SearchArea[43];
@@ -18,18 +18,18 @@ static void CopyFoundEntry(DosFoundEntry* entry) {
 }
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
-    DosRegisters dta = {0x1A00, 0, 0, Near(SearchArea), 0, 0};
+    DosRegisters dta = {.ax = 0x1A00, .dx = Near(SearchArea)};
     CallDos(dta);
-    DosRegisters r = {0x4E00, 0, mask, Near(pattern), 0, 0};
+    DosRegisters r = {.ax = 0x4E00, .cx = mask, .dx = Near(pattern)};
     bool carry = CallDos(r);
     if (!carry) CopyFoundEntry(entry);
     return Result(carry, r);
 }
 
 uint16_t DosFindNext(DosFoundEntry* entry) {
-    DosRegisters dta = {0x1A00, 0, 0, Near(SearchArea), 0, 0};
+    DosRegisters dta = {.ax = 0x1A00, .dx = Near(SearchArea)};
     CallDos(dta);
-    DosRegisters r = {0x4F00, 0, 0, 0, 0, 0};
+    DosRegisters r = {.ax = 0x4F00};
     bool carry = CallDos(r);
     if (!carry) CopyFoundEntry(entry);
     return Result(carry, r);
@@ -47,7 +47,7 @@ static bool HasWildcards(const char* name) {
 }
 
 static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
-    DosRegisters r = {0x4300, 0, 0, Near(name), 0, 0};
+    DosRegisters r = {.ax = 0x4300, .dx = Near(name)};
     bool carry = CallDos(r);
     if (!carry) *attr = (uint8_t)r.cx;
     return Result(carry, r);
@@ -69,12 +69,12 @@ uint16_t DosMakeDirectory(const char* name) {
     uint8_t attr;
     if (HasWildcards(name)) return DosErrorPathNotFound;
     if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
-    DosRegisters r = {0x3900, 0, 0, Near(name), 0, 0};
+    DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
     return Result(CallDos(r), r);
 }
 
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
-    DosRegisters r = {function, 0, 0, Near(name), 0, 0};
+    DosRegisters r = {.ax = function, .dx = Near(name)};
     bool carry = CallDos(r);
     if (!carry) *handle = r.ax;
     return Result(carry, r);
@@ -98,33 +98,43 @@ uint16_t DosCreate(const char* name, uint16_t* handle) {
 }
 
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    DosRegisters r = {0x3F00, handle, count, Near(buffer), 0, 0};
+    DosRegisters r = {.ax = 0x3F00, .bx = handle, .cx = count, .dx = Near(buffer)};
     bool carry = CallDos(r);
     *done = carry ? 0 : r.ax;
     return Result(carry, r);
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    DosRegisters r = {0x4000, handle, count, Near(buffer), 0, 0};
+    DosRegisters r = {.ax = 0x4000, .bx = handle, .cx = count, .dx = Near(buffer)};
     bool carry = CallDos(r);
     *done = carry ? 0 : r.ax;
     return Result(carry, r);
 }
 
 uint16_t DosClose(uint16_t handle) {
-    DosRegisters r = {0x3E00, handle, 0, 0, 0, 0};
+    DosRegisters r = {.ax = 0x3E00, .bx = handle};
     return Result(CallDos(r), r);
 }
 
 uint16_t DosDelete(const char* name) {
     if (HasWildcards(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
-    DosRegisters r = {0x4100, 0, 0, Near(name), 0, 0};
+    DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
     return Result(CallDos(r), r);
 }
 
 uint16_t DosRename(const char* from, const char* to) {
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
-    DosRegisters r = {0x5600, 0, 0, Near(from), 0, Near(to)};
+    DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
     return Result(CallDos(r), r);
+}
+
+uint16_t DosCommit(uint16_t handle) {
+    DosRegisters r = {.ax = 0x6800, .bx = handle};
+    return Result(CallDos(r), r);
+}
+
+bool DosIsDevice(uint16_t handle) {
+    DosRegisters r = {.ax = 0x4400, .bx = handle};
+    return !CallDos(r) && (r.dx & 0x80);
 }

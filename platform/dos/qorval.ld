@@ -10,7 +10,7 @@
 OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
-HEAP_SIZE = 12288;
+/* HEAP_SIZE comes from the build (--defsym), the same number as the host's arena. */
 STACK_SIZE = 10240;
 
 SECTIONS

@@ -1,6 +1,6 @@
 // system.cpp: DOS version, own path, PATH, current directory and exit through INT 21h.
-#include "platform/platform.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/platform.h"
 
 uint16_t PspSegment;
 
@@ -23,7 +23,7 @@ static uint16_t CopyFromEnvironment(uint16_t offset, char* out, uint16_t capacit
 }
 
 uint16_t DosVersion() {
-    DosRegisters r = {0x3000, 0, 0, 0, 0, 0};
+    DosRegisters r = {.ax = 0x3000};
     CallDos(r);
     return r.ax;
 }
@@ -52,18 +52,18 @@ uint16_t DosPathVariable(char* out, uint16_t capacity) {
 }
 
 void DosCurrentDirectory(char out[DosNameCapacity]) {
-    DosRegisters r = {0x1900, 0, 0, 0, 0, 0};
+    DosRegisters r = {.ax = 0x1900};
     CallDos(r);
     out[0] = (char)('A' + (r.ax & 0xFF));
     out[1] = ':';
     out[2] = '\\';
     // Function 47h gives the path from the root without its leading backslash.
-    DosRegisters d = {0x4700, 0, 0, 0, Near(out + 3), 0};
+    DosRegisters d = {.ax = 0x4700, .si = Near(out + 3)};
     if (CallDos(d)) out[3] = 0;
 }
 
 uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]) {
-    DosRegisters r = {0x6000, 0, 0, 0, Near(name), Near(out)};
+    DosRegisters r = {.ax = 0x6000, .si = Near(name), .di = Near(out)};
     if (CallDos(r)) {
         out[0] = 0;
         return r.ax;
@@ -71,8 +71,24 @@ uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]) {
     return 0;
 }
 
+uint16_t DosCommandTail(char* out, uint16_t capacity) {
+    // PSP offset 80h: the tail's length, then its characters up to a carriage return.
+    uint16_t length = PeekFar(PspSegment, 0x80), n = 0;
+    while (n < length && n + 1 < capacity) {
+        char c = (char)PeekFar(PspSegment, (uint16_t)(0x81 + n));
+        if (c == '\r') break;
+        out[n++] = c;
+    }
+    out[n] = 0;
+    return n;
+}
+
+// Ctrl-Break is left to DOS for now: nothing is ever held.
+void DosHoldBreak(bool) {}
+bool DosTakeBreak() { return false; }
+
 void DosExit(uint8_t code) {
-    DosRegisters r = {(uint16_t)(0x4C00 | code), 0, 0, 0, 0, 0};
+    DosRegisters r = {.ax = (uint16_t)(0x4C00 | code)};
     CallDos(r);
     for (;;) {
     }

@@ -227,3 +227,15 @@ uint16_t DosRename(const char* from, const char* to) {
     std::string path = targetDir + "/" + target.Parts.back();
     return rename(entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
 }
+
+uint16_t DosCommit(uint16_t handle) {
+    int fd = HostDescriptor(handle);
+    if (fd < 0) return DosErrorInvalidHandle;
+    return fsync(fd) == 0 ? 0 : DosErrorAccessDenied;
+}
+
+bool DosIsDevice(uint16_t handle) {
+    int fd = HostDescriptor(handle);
+    struct stat st;
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}

@@ -2,7 +2,7 @@
 // program's heap, so both editions run out of memory at the same point.
 #include "platform/platform.h"
 
-static const uint16_t HeapSize = 12288;
+static const uint16_t HeapSize = QORVAL_HEAP_SIZE;
 alignas(16) static char Heap[HeapSize];
 static uint16_t HeapUsed;
 

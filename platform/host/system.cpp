@@ -163,6 +163,13 @@ uint16_t DosExpandPath(const char* text, char out[DosNameCapacity]) {
     return 0;
 }
 
+// The host edition takes its settings as options: the DOS command tail is empty.
+uint16_t DosCommandTail(char* out, uint16_t capacity) { return CopyOut(std::string(), out, capacity); }
+
+// Ctrl-Break is left to the host's own signal handling for now: nothing is held.
+void DosHoldBreak(bool) {}
+bool DosTakeBreak() { return false; }
+
 void DosExit(uint8_t code) {
     std::fflush(stdout);
     std::exit(code);

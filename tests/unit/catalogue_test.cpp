@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "tests/unit/unit_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/dialogue.h"
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 #include "tests/unit/run_support.h"

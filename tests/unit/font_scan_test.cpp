@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 #include "scan/font_scan.h"

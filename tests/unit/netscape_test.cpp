@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "app/plan.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "netscape/font_survey.h"
 #include "netscape/intl_rewriter.h"
 #include "netscape/locator.h"
-#include "netscape/plan.h"
 #include "netscape/version_check.h"
 #include "tests/unit/run_support.h"
+#include "text/ini_section.h"
 
 namespace {
 

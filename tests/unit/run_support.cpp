@@ -1,8 +1,8 @@
 // run_support.cpp: the run-state fixture of the phase tests.
 #include "tests/unit/run_support.h"
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "platform/host/host_setup.h"
 
 void CloseIfOpen(TextFile& file) {

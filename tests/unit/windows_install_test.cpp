@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "tests/unit/run_support.h"
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"

@@ -1,5 +1,5 @@
 // run_state.cpp: storage of the program-wide values.
-#include "app/run_state.h"
+#include "model/run_state.h"
 
 bool NetscapeVersionSupported;
 bool NetscapeChangeDue;

@@ -1,6 +1,6 @@
 // catalogue.cpp: the font table. Rows 1 and 2, 3 and 4, 5 and 6 are the three
 // families (a monospace and a proportional face each); the order matters.
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 
 FontEntry FontCatalogue[CatalogueRoom + 1];
 int16_t FontCount;

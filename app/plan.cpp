@@ -1,8 +1,8 @@
 // plan.cpp: the installation plan of both sides.
-#include "netscape/plan.h"
+#include "app/plan.h"
 
-#include "app/catalogue.h"
-#include "app/run_state.h"
+#include "model/catalogue.h"
+#include "model/run_state.h"
 #include "text/console.h"
 
 int16_t FontPairAvailable(int16_t first) {

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Each folder of the core uses only the ones below it:
+#   app  ->  scan, windows, netscape  ->  model  ->  text  ->  platform/platform.h
+# The three phases never use each other. Prints every include that points up or
+# sideways, and fails when there is one.
+cd "$(dirname "$0")/.."
+below() {
+    case "$1" in
+        app) echo "app scan windows netscape model text" ;;
+        scan | windows | netscape) echo "$1 model text" ;;
+        model) echo "model text" ;;
+        text) echo "text" ;;
+    esac
+}
+bad=$(for folder in app scan windows netscape model text; do
+    for file in "$folder"/*.h "$folder"/*.cpp; do
+        [ -f "$file" ] || continue
+        sed -n 's/^#include *[<"]\([^">]*\)[">].*/\1/p' "$file" | while read -r target; do
+            case "$target" in
+                stdint.h | stddef.h | platform/platform.h) ;;
+                */*) case " $(below "$folder") " in
+                         *" ${target%%/*} "*) ;;
+                         *) echo "$file includes $target" ;;
+                     esac ;;
+                *) echo "$file includes $target" ;;
+            esac
+        done
+    done
+done)
+if [ -n "$bad" ]; then
+    echo "includes that point up or sideways:"
+    echo "$bad"
+    exit 1
+fi
+echo "layers: every include of the core points down"
