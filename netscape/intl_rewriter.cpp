@@ -4,6 +4,7 @@
 #include "model/run_state.h"
 #include "text/backup_copy.h"
 #include "text/console.h"
+#include "text/file_replace.h"
 #include "text/ini_section.h"
 
 static const char* const Font0Lines[] = {

@@ -46,11 +46,4 @@ void WriteTextPiece(TextFile& file, const ShortText& text);
 void EndTextLine(TextFile& file);
 void WriteTextLine(TextFile& file, const ShortText& text);
 
-// A rewrite puts the new text in a temporary file beside `target`, which takes
-// the target's place only when complete; on a failure before that the target
-// keeps its old content and the temporary file is removed. The target must be
-// open-able for writing, or the run ends there with the DOS error.
-void BeginRewrite(TextFile& file, const ShortText& target);
-void FinishRewrite(TextFile& file, const ShortText& target);
-
 #endif

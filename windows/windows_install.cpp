@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "text/backup_copy.h"
 #include "text/console.h"
+#include "text/file_replace.h"
 #include "text/file_location.h"
 #include "text/ini_section.h"
 #include "windows/fot_image.h"
