@@ -5,14 +5,17 @@
 
 const uint8_t ResolvedPathLimit = 79;
 
+// A character device (CON, NUL, AUX, PRN, CLOCK$, ...) opens in every directory
+// but is no file: reading CON would wait for the keyboard.
 bool FileExists(const ShortText& name) {
     if (name.Length == 0) return false;
     char dosName[DosNameCapacity];
     CopyToChars(name, dosName, DosNameCapacity);
     uint16_t handle;
     if (DosOpenForReading(dosName, &handle) != 0) return false;
+    bool device = DosIsDevice(handle);
     DosClose(handle);
-    return true;
+    return !device;
 }
 
 // A candidate counts when its directory entry exists and is neither a directory

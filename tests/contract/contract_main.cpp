@@ -328,6 +328,29 @@ static void CheckReading() {
     CheckContent("SUBDIR");
 }
 
+// A name whose directory part runs through a file (WEBFONTS here is a file, and so
+// is C:\WIN.INI): every call is path not found (3), and both files stay as they are.
+static void CheckThroughFile() {
+    CheckAttributes("WEBFONTS\\X.TTF");
+    CheckContent("WEBFONTS\\X.TTF");
+    CheckWrite("create", "WEBFONTS\\X.TTF", "x");
+    CheckWrite("open for writing", "WEBFONTS\\X.TTF", "x");
+    CheckWrite("create", "WEBFONTS\\SUB\\X.TTF", "x");
+    CheckWrite("create", "C:\\WIN.INI\\TEST\\THROUGH.TXT", "x");
+    CheckMakeDirectory("WEBFONTS\\SUB");
+    CheckRename("PLAIN.TXT", "WEBFONTS\\PLAIN.TXT");
+    CheckRename("WEBFONTS\\WEBFONTS", "MOVED.TXT");
+    CheckDelete("WEBFONTS\\WEBFONTS");
+    CheckDelete("C:\\WIN.INI\\WIN.INI");
+    CheckFileExists("C:\\WIN.INI\\WIN.INI");
+    CheckResolveExisting("WEBFONTS\\WEBFONTS");
+    CheckAttributes("C:\\TEST\\THROUGH.TXT");
+    CheckAttributes("MOVED.TXT");
+    CheckContent("WEBFONTS");
+    CheckContent("C:\\WIN.INI");
+    CheckContent("PLAIN.TXT");
+}
+
 // Every change works on a file of its own, so that one failure cannot change the
 // outcome of another check.
 static void CheckWriting() {
@@ -381,6 +404,7 @@ static void CheckWriting() {
     CheckWrite("create", "NEWDIR\\INSIDE.TXT", "inside");
     CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
     CheckMakeDirectory("TAKEN.TXT");
+    CheckThroughFile();
     CheckAttributes("TAKEN.TXT");
 
     CheckRename("RO_REN.TXT", "RO_NEW.TXT");
@@ -430,6 +454,10 @@ static void CheckNames() {
     CheckFileExists("");
     CheckFileExists("MISSING.TXT");
     CheckFileExists("D:\\DATA\\FILE.TXT");
+    CheckFileExists("CON");  // devices are not files
+    CheckFileExists("NUL");
+    CheckFileExists("C:\\TEST\\NUL");
+    CheckFileExists("CLOCK$");
 
     CheckResolveExisting("plain.txt");
     CheckResolveExisting("READONLY.TXT");
