@@ -3,6 +3,7 @@
 
 #include "app/installation.h"
 #include "app/maker.h"
+#include "app/usage.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
@@ -100,6 +101,7 @@ static void WriteClosingLines() {
 }
 
 void RunMain() {
+    ShowUsageWhenAsked();
     InitialiseRun();
     CheckOwnName();
     ScanExtension = TextOf("ttf");
