@@ -3,9 +3,14 @@
 // of platform/platform.h and the file location toolkit and prints one line per check;
 // run_contract.py runs it on the same fixture disk on both and compares the lines
 // with expected.txt. The first key chooses the part: F the file services, P the PATH
-// walk, H the hidden entries (DOS only: the host has no hidden attribute).
+// walk, H the hidden entries (DOS only: the host has no hidden attribute), and on
+// DOS only I the INT 23h and INT 24h handlers, B a Ctrl-Break that is not held.
 #include "platform/platform.h"
 #include "text/file_location.h"
+#ifdef QORVAL_CONTRACT_DOS
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/session.h"
+#endif
 
 // ---- Printing --------------------------------------------------------------------
 
@@ -488,6 +493,89 @@ static void CheckHidden() {
     CheckResolveExisting("C:\\HIDE\\HIDDEN.TXT");
 }
 
+#ifdef QORVAL_CONTRACT_DOS
+// ---- DOS only: the INT 23h and INT 24h handlers ------------------------------------
+// The program raises the interrupts itself, with the registers DOS would set.
+
+static void PutYesNo(bool yes) { Put(yes ? "yes" : "no"); }
+
+// A character device's header: attribute bit 15 at offset 4, the name at 0Ah.
+static const uint8_t PrinterHeader[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0, 0, 0, 0,
+                                          'P', 'R', 'N', ' ', ' ', ' ', ' ', ' '};
+
+// INT 24h with AH, AL and DI as given and BP:SI at the printer's header; prints the
+// answer in AL and whether every other register came back as it was.
+static void CheckCriticalError(const char* what, uint16_t ax, uint16_t di) {
+    Put("int 24h ");
+    Put(what);
+    Put(" -> ");
+    uint16_t a = ax, b = 0x1234, c = 0x5678, d = 0x9ABC, si = Near(PrinterHeader), i = di;
+    asm volatile("pushl %%ebp\n\tmovw %%ds, %%bp\n\tint $0x24\n\tpopl %%ebp"
+                 : "+a"(a), "+b"(b), "+c"(c), "+d"(d), "+S"(si), "+D"(i)
+                 :
+                 : "memory");
+    PutNumber(a & 0xFF);
+    Put(b == 0x1234 && c == 0x5678 && d == 0x9ABC && si == Near(PrinterHeader) && i == di
+            ? " registers kept"
+            : " registers changed");
+    EndLine();
+}
+
+static void RaiseBreak() { asm volatile("int $0x23" : : : "memory"); }
+
+// The far pointer stored at seg:offset.
+static uint32_t FarPointerAt(uint16_t segment, uint16_t offset) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; i--) value = value << 8 | PeekFar(segment, (uint16_t)(offset + i));
+    return value;
+}
+
+static void CheckVectors(const char* when) {
+    Put(when);
+    Put(": INT 23h own ");
+    PutYesNo(VectorIsOwn(0x23));
+    Put(", INT 24h own ");
+    PutYesNo(VectorIsOwn(0x24));
+    // The PSP keeps the vectors DOS had when it started the program (0Eh, 12h).
+    Put(", both as at the start ");
+    PutYesNo(FarPointerAt(0, 0x23 * 4) == FarPointerAt(PspSegment, 0x0E) &&
+             FarPointerAt(0, 0x24 * 4) == FarPointerAt(PspSegment, 0x12));
+    EndLine();
+}
+
+static void CheckInterrupts() {
+    CheckVectors("at start");
+    DosHoldBreak(true);
+    RaiseBreak();
+    Put("held break: int 23h returns, taken ");
+    PutYesNo(DosTakeBreak());
+    Put(", taken again ");
+    PutYesNo(DosTakeBreak());
+    EndLine();
+    RaiseBreak();
+    DosHoldBreak(false);
+    Put("break while held, then released: taken ");
+    PutYesNo(DosTakeBreak());
+    EndLine();
+    // The console is redirected: every answer is given without a word or a key.
+    CheckCriticalError("[disk C, writing, not ready; fail, retry, ignore allowed]", 0x3902, 0x02);
+    CheckCriticalError("[disk A, reading, sector not found; retry, ignore allowed]", 0x3000, 0x08);
+    CheckCriticalError("[disk C, writing, general failure; ignore allowed]", 0x2102, 0x0C);
+    CheckCriticalError("[device PRN, out of paper; fail, retry allowed]", 0x9900, 0x09);
+    RestoreHandlers();
+    CheckVectors("after RestoreHandlers");
+}
+
+// A Ctrl-Break that is not held ends the run at once, with exit code 0.
+static void CheckBreakNotHeld() {
+    Put("int 23h, not held ->");
+    EndLine();
+    RaiseBreak();
+    Put("still running");
+    EndLine();
+}
+#endif
+
 extern "C" void ProgramMain() {
     uint8_t part = DosReadKey();
     Put("part ");
@@ -508,6 +596,12 @@ extern "C" void ProgramMain() {
         CheckPathWalk();
     } else if (part == 'H') {
         CheckHidden();
+#ifdef QORVAL_CONTRACT_DOS
+    } else if (part == 'I') {
+        CheckInterrupts();
+    } else if (part == 'B') {
+        CheckBreakNotHeld();
+#endif
     }
     Put("done");
     EndLine();

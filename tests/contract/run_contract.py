@@ -53,6 +53,8 @@ RUNS = [
     ('PATH C:\\DOS', b'P', 'C:\\DOS', 'C:\\TEST', 'both'),
     ('PATH D:\\DATA;C:\\WINDOWS', b'P', 'D:\\DATA;C:\\WINDOWS', 'C:\\TEST', 'both'),
     ('hidden entries', b'H', None, 'C:\\TEST', 'dos'),
+    ('interrupt handlers', b'I', None, 'C:\\TEST', 'dos'),
+    ('Ctrl-Break not held', b'B', None, 'C:\\TEST', 'dos'),
 ]
 
 
