@@ -28,14 +28,12 @@ static uint16_t CodeSegment() {
     return segment;
 }
 
-// Function 35h: the vector as segment (high word) and offset (low word).
+// The vector as segment (high word) and offset (low word), read from the interrupt
+// table at 0000:0000 (as function 35h would give it, without a DOS call).
 static uint32_t GetVector(uint8_t number) {
-    uint16_t segment, offset;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
-                 : "=c"(segment), "=b"(offset)
-                 : "a"((uint16_t)(0x3500 | number))
-                 : "memory");
-    return (uint32_t)segment << 16 | offset;
+    uint32_t vector = 0;
+    for (int i = 3; i >= 0; i--) vector = vector << 8 | PeekFar(0, (uint16_t)(number * 4 + i));
+    return vector;
 }
 
 // Function 25h: DS:DX is the new vector.
@@ -51,15 +49,11 @@ static uint32_t OwnVector(void (*entry)()) {
     return (uint32_t)CodeSegment() << 16 | (uint16_t)(uintptr_t)entry;
 }
 
-bool VectorIsOwn(uint8_t number) {
-    uint16_t offset = (uint16_t)(number * 4);
-    uint16_t segment = (uint16_t)(PeekFar(0, (uint16_t)(offset + 2)) | PeekFar(0, (uint16_t)(offset + 3)) << 8);
-    return segment == CodeSegment();
-}
+bool VectorIsOwn(uint8_t number) { return GetVector(number) >> 16 == CodeSegment(); }
 
-void InstallHandlers() {
-    ErrorsShown = (DeviceBits(1) & 0x02) != 0;  // the console's output device
-    ErrorsAsked = ErrorsShown && (DeviceBits(0) & 0x01) != 0;  // and its input
+void InstallHandlers(bool screen, bool keyboard) {
+    ErrorsShown = screen;
+    ErrorsAsked = screen && keyboard;
     asm volatile("movw %%ds, %%cs:HandlerDataSegment" : : : "memory");
     SavedBreakVector = GetVector(BreakVector);
     SavedCriticalErrorVector = GetVector(CriticalErrorVector);

@@ -52,7 +52,6 @@ static uint16_t ActiveCodePage() {
 }
 
 void LoadHebrewGlyphs() {
-    if (!(DeviceBits(1) & 0x02)) return;  // standard output is not the screen
     uint16_t codePage = ActiveCodePage();
     if (codePage != 437 && codePage != 850) return;
     if (!EgaOrVga() || !TextMode()) return;
