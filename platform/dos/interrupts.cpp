@@ -4,10 +4,10 @@
 #include "platform/dos/session.h"
 #include "platform/platform.h"
 
-// Entry points in handlers.S, in the code segment.
+// Entry points in handlers.S, in the code segment; beside them the word
+// HandlerDataSegment, which InstallHandlers sets.
 extern "C" void BreakEntry();
 extern "C" void CriticalErrorEntry();
-extern "C" uint16_t HandlerDataSegment;
 
 extern "C" {
 volatile uint8_t BreakHeld;     // read by BreakEntry
