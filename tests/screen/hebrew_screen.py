@@ -10,13 +10,18 @@ of the program's own lines (the listing header) must be the table's glyphs, dot 
 dot. After the answer N the program ends, the batch shows the codes again and waits:
 row 0 must be the ROM's glyphs again, as before the run.
 
-  hebrew_screen.py --dos build/QORVAL.EXE --host build/qorval [--save docs/hebrew-screen.png]
+  hebrew_screen.py --dos build/QORVAL.EXE --host build/qorval [--height 16|14|8]
+                   [--save docs/hebrew-screen.png]
+
+Each character height is its own run: 16 on DOSBox's VGA, 14 on its EGA, 8 on the
+VGA with the BIOS's 8x8 font (50 rows); the table's 14 and 8 lines by their rule.
 
 The host edition gives the console lines the screen must hold. Standard library only,
 besides Debian's xvfb, xdotool and dosbox.
 """
 
 import argparse
+import collections
 import glob
 import os
 import random
@@ -38,23 +43,36 @@ from disk import Disk, Setup  # noqa: E402
 
 GLYPHS = os.path.join(ROOT, 'platform', 'dos', 'hebrew_glyphs.cpp')
 DISK = os.path.join(HERE, 'disk', 'C')
-FIRST, COUNT, HEIGHT = 0x80, 27, 16
-COLUMNS, ROWS = 80, 25
+FIRST, COUNT, COLUMNS = 0x80, 27, 80
+# The three character heights the program loads glyphs for: the DOSBox machine, the
+# screen's rows and what the batch file runs first. DOSBox's EGA draws 8x14 cells;
+# 8x8 cells come from the BIOS's own 8x8 font (INT 10h 1112h, 50 rows), set by a
+# four-instruction LINES50.COM.
+Form = collections.namedtuple('Form', 'height machine rows first')
+FORMS = {16: Form(16, 'svga_s3', 25, []), 14: Form(14, 'ega', 25, []),
+         8: Form(8, 'svga_s3', 50, ['C:\\LINES50.COM'])}
+LINES50 = bytes([0xB8, 0x12, 0x11, 0xB3, 0x00, 0xCD, 0x10, 0xC3])  # mov ax,1112h; mov bl,0; int 10h; ret
 CODES_ROW, PROGRAM_ROW = 0, 2  # the codes, "Press any key", then the program's lines
 WAIT = 30                      # seconds for each state of the screen
+FORM = None                    # the Form of the run (--height)
 
 
 class Failure(Exception):
     pass
 
 
-def glyph_table():
-    """The 27 glyphs of 16 lines from the source file, in code order."""
+def glyph_table(height):
+    """The 27 glyphs from the source file, in code order, `height` lines each: the 16
+    drawn, lines 1 to 14 of them, or the 16 taken in pairs (each line the OR of two)."""
     with open(GLYPHS, encoding='utf-8') as f:
         rows = re.findall(r'^\s*\{((?:0x[0-9A-F]{2},?\s*){16})\},', f.read(), re.M)
     table = [[int(v, 16) for v in re.findall(r'0x([0-9A-F]{2})', r)] for r in rows]
     if len(table) != COUNT:
         raise Failure('%s holds %d glyphs, not %d' % (GLYPHS, len(table), COUNT))
+    if height == 14:
+        return [lines[1:15] for lines in table]
+    if height == 8:
+        return [[lines[2 * k] | lines[2 * k + 1] for k in range(8)] for lines in table]
     return table
 
 
@@ -114,12 +132,13 @@ def read_png(path):
 
 
 def cell(shot, row, column):
-    """The dots of one character cell as 16 bytes (high bit leftmost) and whether a
-    ninth column, where the screen has one, is dark."""
+    """The dots of one character cell as a byte a line (high bit leftmost) and
+    whether a ninth column, where the screen has one, is dark."""
     width, height, lit = shot
-    cw, ch = width // COLUMNS, height // ROWS
-    if ch != HEIGHT or cw not in (8, 9):
-        raise Failure('a %dx%d screenshot is no 80x25 screen of 8x16 cells' % (width, height))
+    cw, ch = width // COLUMNS, FORM.height
+    if height != FORM.rows * ch or cw not in (8, 9):
+        raise Failure('a %dx%d screenshot is no 80x%d screen of %d-line cells'
+                      % (width, height, FORM.rows, ch))
     lines, ninth_dark = [], True
     for y in range(row * ch, row * ch + ch):
         dots = lit[y][column * cw:column * cw + cw]
@@ -273,7 +292,10 @@ def make_disk(exe, workdir):
     # run the codes follow the program's lines on the screen as it is.
     def show_codes(marker):
         return ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\%s' % marker, 'PAUSE']
-    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS', 'CLS'] + \
+    with open(os.path.join(workdir, 'LINES50.COM'), 'wb') as f:
+        f.write(LINES50)
+    dosbox.copy_onto_image(image, os.path.join(workdir, 'LINES50.COM'), 'LINES50.COM')
+    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS', 'CLS'] + FORM.first + \
         show_codes('BEFORE.TXT') + ['QORVAL'] + show_codes('AFTER.TXT') + ['exit']
     with open(os.path.join(workdir, 'RUN.BAT'), 'wb') as f:
         f.write(('\r\n'.join(batch) + '\r\n').encode('ascii'))
@@ -282,19 +304,19 @@ def make_disk(exe, workdir):
     conf = os.path.join(workdir, 'dosbox.conf')
     with open(conf, 'w') as f:
         f.write('[sdl]\nusescancodes=false\noutput=surface\n'
-                '[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=%s\n'
+                '[dosbox]\nmachine=%s\nmemsize=16\ncaptures=%s\n'
                 '[render]\nframeskip=0\naspect=false\nscaler=none\n'
                 '[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n'
                 '[speaker]\npcspeaker=false\n[dos]\nkeyboardlayout=none\n'
                 '[autoexec]\nimgmount c "%s" -size %d,%d,%d,%d -t hdd -fs fat\n'
                 'mount y "%s"\nC:\\RUN.BAT\n'
-                % (os.path.join(workdir, 'capture'), image, dosbox.SECTOR,
+                % (FORM.machine, os.path.join(workdir, 'capture'), image, dosbox.SECTOR,
                    dosbox.SECTORS_PER_TRACK, dosbox.HEADS, cylinders, control))
     return conf
 
 
 def check(exe, host_binary, save):
-    table = glyph_table()
+    table = glyph_table(FORM.height)
     workdir = tempfile.mkdtemp(prefix='qorval-screen-')
     screen = None
     problems = []
@@ -336,7 +358,7 @@ def check(exe, host_binary, save):
         screen.key('n')
         screen.wait_for_file('AFTER.TXT')
         def codes_rows(shot):  # the rows that show the codes in the ROM's or the table's glyphs
-            rows = [row_cells(shot, r, COUNT) for r in range(ROWS)]
+            rows = [row_cells(shot, r, COUNT) for r in range(FORM.rows)]
             return [r for r in rows if r == rom_cells], [r for r in rows if r == table]
         _, after = screen.wait_for(lambda s: any(codes_rows(s)), 'the codes after the run')
         rom_rows, own_rows = codes_rows(after)
@@ -360,15 +382,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--dos', required=True, help='QORVAL.EXE')
     parser.add_argument('--host', required=True, help='the host edition (qorval)')
+    parser.add_argument('--height', type=int, choices=sorted(FORMS), default=16,
+                        help='the character height of the screen (default 16)')
     parser.add_argument('--save', help='keep the screenshot taken during the run here')
     args = parser.parse_args()
+    global FORM
+    FORM = FORMS[args.height]
     try:
         problems = check(os.path.abspath(args.dos), os.path.abspath(args.host), args.save)
     except (Failure, dosbox.HarnessError) as error:
         problems = [str(error)]
     for problem in problems:
         print('FAIL ' + problem)
-    print('hebrew screen: %d passed, %d failed' % (0 if problems else 1, 1 if problems else 0))
+    print('hebrew screen %d lines: %d passed, %d failed' % (FORM.height, 0 if problems else 1, 1 if problems else 0))
     return 1 if problems else 0
 
 
