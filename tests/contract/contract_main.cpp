@@ -4,7 +4,8 @@
 // run_contract.py runs it on the same fixture disk on both and compares the lines
 // with expected.txt. The first key chooses the part: F the file services, P the PATH
 // walk, H the hidden entries (DOS only: the host has no hidden attribute), and on
-// DOS only I the INT 23h and INT 24h handlers, B a Ctrl-Break that is not held.
+// DOS only I the INT 23h and INT 24h handlers, B a Ctrl-Break that is not held, K
+// critical errors asked about on the screen.
 #include "platform/platform.h"
 #include "text/file_location.h"
 #ifdef QORVAL_CONTRACT_DOS
@@ -503,21 +504,25 @@ static void PutYesNo(bool yes) { Put(yes ? "yes" : "no"); }
 static const uint8_t PrinterHeader[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0, 0, 0, 0,
                                           'P', 'R', 'N', ' ', ' ', ' ', ' ', ' '};
 
-// INT 24h with AH, AL and DI as given and BP:SI at the printer's header; prints the
-// answer in AL and whether every other register came back as it was.
-static void CheckCriticalError(const char* what, uint16_t ax, uint16_t di) {
-    Put("int 24h ");
-    Put(what);
-    Put(" -> ");
+// INT 24h with AH, AL and DI as given and BP:SI at the printer's header: the answer
+// in AL, and whether every other register came back as it was.
+static uint8_t RaiseCriticalError(uint16_t ax, uint16_t di, bool* kept) {
     uint16_t a = ax, b = 0x1234, c = 0x5678, d = 0x9ABC, si = Near(PrinterHeader), i = di;
     asm volatile("pushl %%ebp\n\tmovw %%ds, %%bp\n\tint $0x24\n\tpopl %%ebp"
                  : "+a"(a), "+b"(b), "+c"(c), "+d"(d), "+S"(si), "+D"(i)
                  :
                  : "memory");
-    PutNumber(a & 0xFF);
-    Put(b == 0x1234 && c == 0x5678 && d == 0x9ABC && si == Near(PrinterHeader) && i == di
-            ? " registers kept"
-            : " registers changed");
+    *kept = b == 0x1234 && c == 0x5678 && d == 0x9ABC && si == Near(PrinterHeader) && i == di;
+    return (uint8_t)a;
+}
+
+static void CheckCriticalError(const char* what, uint16_t ax, uint16_t di) {
+    Put("int 24h ");
+    Put(what);
+    Put(" -> ");
+    bool kept;
+    PutNumber(RaiseCriticalError(ax, di, &kept));
+    Put(kept ? " registers kept" : " registers changed");
     EndLine();
 }
 
@@ -566,6 +571,43 @@ static void CheckInterrupts() {
     CheckVectors("after RestoreHandlers");
 }
 
+// On the screen and the keyboard (tests/screen/critical_error_screen.py presses the
+// keys): each INT 24h is answered by a key, and the line the handler wrote is read
+// back from the text screen (B800:0000, the row above the cursor). Every answer and
+// line goes to ASKED.TXT in the current directory: "answer|line".
+static void KeepAskedLine(uint16_t handle, uint8_t answer) {
+    DosRegisters cursor = {.ax = 0x0300};  // INT 10h 03h: DH the cursor's row
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(cursor.ax), "+b"(cursor.bx), "=c"(cursor.cx), "=d"(cursor.dx)
+                 :
+                 : "memory");
+    char line[84];
+    uint16_t n = 0;
+    line[n++] = (char)('0' + answer);
+    line[n++] = '|';
+    uint16_t row = (uint16_t)((cursor.dx >> 8) - 1);
+    for (uint16_t column = 0; column < 80; column++)
+        line[n++] = (char)PeekFar(0xB800, (uint16_t)((row * 80 + column) * 2));
+    while (n > 2 && line[n - 1] == ' ') n--;
+    line[n++] = '\r';
+    line[n++] = '\n';
+    uint16_t done;
+    DosWrite(handle, line, n, &done);
+}
+
+static void CheckCriticalErrorAsked() {
+    const struct {
+        uint16_t ax, di;
+    } errors[] = {{0x3902, 0x02}, {0x3902, 0x02}, {0x9900, 0x09}, {0x3000, 0x08}};
+    uint16_t handle;
+    if (DosCreate("ASKED.TXT", &handle) != 0) return;
+    for (const auto& e : errors) {
+        bool kept;
+        KeepAskedLine(handle, RaiseCriticalError(e.ax, e.di, &kept));
+    }
+    DosClose(handle);
+}
+
 // A Ctrl-Break that is not held ends the run at once, with exit code 0.
 static void CheckBreakNotHeld() {
     Put("int 23h, not held ->");
@@ -601,6 +643,8 @@ extern "C" void ProgramMain() {
         CheckInterrupts();
     } else if (part == 'B') {
         CheckBreakNotHeld();
+    } else if (part == 'K') {
+        CheckCriticalErrorAsked();
 #endif
     }
     Put("done");

@@ -165,17 +165,23 @@ class Screen:
         self.workdir, self.capture = workdir, os.path.join(workdir, 'capture')
         self.control = os.path.join(workdir, 'control')
         os.makedirs(self.capture)
-        self.xvfb, number = self._start_xvfb()
-        self.env = dict(os.environ, DISPLAY=':%d' % number, SDL_AUDIODRIVER='dummy', HOME=workdir)
-        self.env['SDL_VIDEODRIVER'] = 'x11'  # never a text-terminal stand-in
-        self.dosbox = subprocess.Popen(['dosbox', '-conf', conf, '-noconsole', '-exit'],
-                                       cwd=workdir, env=self.env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.window = self._find_window()
-        except Failure:
-            self.close()
-            raise
+        # DOSBox now and then cannot open a display that Xvfb has just set up (it then
+        # ends at once, before its batch file): such a start is made again.
+        for attempt in range(3):
+            self.xvfb, number = self._start_xvfb()
+            self.env = dict(os.environ, DISPLAY=':%d' % number, SDL_AUDIODRIVER='dummy',
+                            HOME=workdir, SDL_VIDEODRIVER='x11')  # no text-terminal stand-in
+            self.dosbox = subprocess.Popen(['dosbox', '-conf', conf, '-noconsole', '-exit'],
+                                           cwd=workdir, env=self.env, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.window = self._find_window()
+                return
+            except Failure:
+                ended_at_once = self.dosbox.poll() is not None and not os.listdir(self.control)
+                self.close()
+                if not ended_at_once or attempt == 2:
+                    raise
 
     @staticmethod
     def _start_xvfb():
@@ -206,7 +212,7 @@ class Screen:
 
     def _find_window(self):
         deadline = time.time() + WAIT
-        while time.time() < deadline:
+        while time.time() < deadline and self.dosbox.poll() is None:
             found = self._xdotool('search', '--class', 'dosbox')
             if found:
                 time.sleep(0.5)
@@ -279,27 +285,20 @@ def program_lines(host_binary, workdir):
     raise Failure('the host edition asked no Y/N question')
 
 
-def make_disk(exe, workdir):
-    image = os.path.join(workdir, 'C.img')
-    control = os.path.join(workdir, 'control')  # Y:, where the batch file leaves markers
+def put_file(image, workdir, path, data):
+    """A file of `data` on the image at the DOS path `path` (in the root)."""
+    with open(os.path.join(workdir, path), 'wb') as f:
+        f.write(data)
+    dosbox.copy_onto_image(image, os.path.join(workdir, path), path)
+
+
+def window_conf(workdir, image, machine, batch):
+    """An image with RUN.BAT (the lines of `batch`) as C:, the folder `control` of
+    `workdir` as Y:, and a DOSBox configuration that runs RUN.BAT in a window of
+    `machine`; returns the configuration's path."""
+    control = os.path.join(workdir, 'control')
     os.makedirs(control)
-    dosbox.build_image(image, DISK)
-    dosbox.copy_onto_image(image, exe, 'FONTS\\QORVAL.EXE')
-    with open(os.path.join(workdir, 'CODES.TXT'), 'wb') as f:
-        f.write(bytes(range(FIRST, FIRST + COUNT)) + b'\r\n')
-    dosbox.copy_onto_image(image, os.path.join(workdir, 'CODES.TXT'), 'CODES.TXT')
-    # DOSBox's CLS sets the video mode again, which reloads the ROM font: after the
-    # run the codes follow the program's lines on the screen as it is.
-    def show_codes(marker):
-        return ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\%s' % marker, 'PAUSE']
-    with open(os.path.join(workdir, 'LINES50.COM'), 'wb') as f:
-        f.write(LINES50)
-    dosbox.copy_onto_image(image, os.path.join(workdir, 'LINES50.COM'), 'LINES50.COM')
-    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS', 'CLS'] + FORM.first + \
-        show_codes('BEFORE.TXT') + ['QORVAL'] + show_codes('AFTER.TXT') + ['exit']
-    with open(os.path.join(workdir, 'RUN.BAT'), 'wb') as f:
-        f.write(('\r\n'.join(batch) + '\r\n').encode('ascii'))
-    dosbox.copy_onto_image(image, os.path.join(workdir, 'RUN.BAT'), 'RUN.BAT')
+    put_file(image, workdir, 'RUN.BAT', ('\r\n'.join(batch) + '\r\n').encode('ascii'))
     cylinders = os.path.getsize(image) // (dosbox.SECTOR * dosbox.SECTORS_PER_TRACK * dosbox.HEADS)
     conf = os.path.join(workdir, 'dosbox.conf')
     with open(conf, 'w') as f:
@@ -310,9 +309,26 @@ def make_disk(exe, workdir):
                 '[speaker]\npcspeaker=false\n[dos]\nkeyboardlayout=none\n'
                 '[autoexec]\nimgmount c "%s" -size %d,%d,%d,%d -t hdd -fs fat\n'
                 'mount y "%s"\nC:\\RUN.BAT\n'
-                % (FORM.machine, os.path.join(workdir, 'capture'), image, dosbox.SECTOR,
+                % (machine, os.path.join(workdir, 'capture'), image, dosbox.SECTOR,
                    dosbox.SECTORS_PER_TRACK, dosbox.HEADS, cylinders, control))
     return conf
+
+
+def make_disk(exe, workdir):
+    image = os.path.join(workdir, 'C.img')
+    dosbox.build_image(image, DISK)
+    dosbox.copy_onto_image(image, exe, 'FONTS\\QORVAL.EXE')
+    put_file(image, workdir, 'CODES.TXT', bytes(range(FIRST, FIRST + COUNT)) + b'\r\n')
+    put_file(image, workdir, 'LINES50.COM', LINES50)
+
+    # DOSBox's CLS sets the video mode again, which reloads the ROM font: after the
+    # run the codes follow the program's lines on the screen as it is. Y: receives
+    # a marker when the codes are shown.
+    def show_codes(marker):
+        return ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\%s' % marker, 'PAUSE']
+    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS', 'CLS'] + FORM.first + \
+        show_codes('BEFORE.TXT') + ['QORVAL'] + show_codes('AFTER.TXT') + ['exit']
+    return window_conf(workdir, image, FORM.machine, batch)
 
 
 def check(exe, host_binary, save):
