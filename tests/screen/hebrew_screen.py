@@ -7,8 +7,10 @@ DOSBox reports code page 437, so the program loads its own glyphs. The batch fil
 first shows the 27 codes 80h-9Ah on row 0 and waits (PAUSE): the screen's ROM glyphs.
 Then QORVAL runs, from the keyboard, to its Y/N question: row 0 and every Hebrew cell
 of the program's own lines (the listing header) must be the table's glyphs, dot for
-dot. After the answer N the program ends, the batch shows the codes again and waits:
-row 0 must be the ROM's glyphs again, as before the run.
+dot. Then the answer ends the run, the batch shows the codes again and waits: they
+must be the ROM's glyphs again, as before the run. Each height ends the run its own
+way: N (the normal end), Ctrl-C, or Y, which meets the file WEBFONTS of the disk in
+the place of the font directory (a runtime error).
 
   hebrew_screen.py --dos build/QORVAL.EXE --host build/qorval [--height 16|14|8]
                    [--save docs/hebrew-screen.png]
@@ -47,10 +49,10 @@ FIRST, COUNT, COLUMNS = 0x80, 27, 80
 # The three character heights the program loads glyphs for: the DOSBox machine, the
 # screen's rows and what the batch file runs first. DOSBox's EGA draws 8x14 cells;
 # 8x8 cells come from the BIOS's own 8x8 font (INT 10h 1112h, 50 rows), set by a
-# four-instruction LINES50.COM.
-Form = collections.namedtuple('Form', 'height machine rows first')
-FORMS = {16: Form(16, 'svga_s3', 25, []), 14: Form(14, 'ega', 25, []),
-         8: Form(8, 'svga_s3', 50, ['C:\\LINES50.COM'])}
+# four-instruction LINES50.COM. `answer`: the key (xdotool's name) at the question.
+Form = collections.namedtuple('Form', 'height machine rows first answer')
+FORMS = {16: Form(16, 'svga_s3', 25, [], 'y'), 14: Form(14, 'ega', 25, [], 'ctrl+c'),
+         8: Form(8, 'svga_s3', 50, ['C:\\LINES50.COM'], 'n')}
 LINES50 = bytes([0xB8, 0x12, 0x11, 0xB3, 0x00, 0xCD, 0x10, 0xC3])  # mov ax,1112h; mov bl,0; int 10h; ret
 CODES_ROW, PROGRAM_ROW = 0, 2  # the codes, "Press any key", then the program's lines
 WAIT = 30                      # seconds for each state of the screen
@@ -371,7 +373,7 @@ def check(exe, host_binary, save):
                                 % (r, c, FIRST + i, picture(lines16)))
         if save and not problems:
             shutil.copyfile(path, save)
-        screen.key('n')
+        screen.key(FORM.answer)
         screen.wait_for_file('AFTER.TXT')
         def codes_rows(shot):  # the rows that show the codes in the ROM's or the table's glyphs
             rows = [row_cells(shot, r, COUNT) for r in range(FORM.rows)]
