@@ -86,7 +86,7 @@ uint16_t DosCommandTail(char* out, uint16_t capacity) {
 
 void DosStartUp() {
     bool screen = (DeviceBits(1) & 0x02) != 0;    // standard output: the console's screen
-    bool keyboard = (DeviceBits(0) & 0x01) != 0;  // standard input: its keyboard
+    bool keyboard = screen && (DeviceBits(0) & 0x01) != 0;  // standard input: its keyboard
     InstallHandlers(screen, keyboard);
     if (screen) LoadHebrewGlyphs();
 }
