@@ -8,7 +8,9 @@
 #include "text/console.h"
 #include "text/file_replace.h"
 #include "text/file_location.h"
+#include "text/held_break.h"
 #include "text/ini_section.h"
+#include "text/run_error.h"
 #include "windows/fot_image.h"
 
 static FotImage Image;
@@ -45,7 +47,13 @@ static void MakeFontDirectory() {
     WriteChars("  ");
 }
 
+// Each font's .TTF copy and .FOT file, both read back as written, before the
+// next font (and before WIN.INI names any of them).
 static void CopyFontsAndWriteResources() {
+    int16_t due = 0, copied = 0;
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found) due++;
+    NoteFontsCopied(0, due, FontDirectory);
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
         ShortText source = FontCatalogue[row].FileBase;
@@ -60,6 +68,9 @@ static void CopyFontsAndWriteResources() {
         BuildFotImage(row, Image);
         PutTtfName(Image, target);
         WriteFotFile(Image, FontFile(row, ".FOT"));
+        CheckPendingError();
+        NoteFontsCopied(++copied, due, FontDirectory);
+        StopHereOnBreak();
     }
 }
 
@@ -105,7 +116,9 @@ static void RewriteWinIni() {
 void InstallFontsInWindows() {
     CloseTextFile(WinIniFile);
     ShortText backupName = NextBackupName(WinIniPath);
-    CopyTextFile(WinIniPath, backupName);
+    SaveBackup(WinIniPath, backupName);
+    NoteSaved(WinIniPath, backupName);
+    StopHereOnBreak();
     FontDirectory = FontDirectoryFor(WinIniPath);
     MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
@@ -119,4 +132,6 @@ void InstallFontsInWindows() {
     FinishRewrite(WinIniFile, WinIniPath);
     CloseTextFile(Backup);
     WriteLine("Done");
+    NoteChanged(WinIniPath);
+    StopHereOnBreak();
 }
