@@ -8,6 +8,10 @@
 // CopyLineTail before the next read.
 // Writing: every line ends with a carriage return and a line feed; no Ctrl-Z.
 // Every failure ends the run through the run-time error routine.
+//
+// An open file holds one of TextBlockCount blocks shared by all text files (the
+// installer has at most three open at once); opening one more is DOS's error 4,
+// too many open files.
 #ifndef QORVAL_TEXT_FILE_H
 #define QORVAL_TEXT_FILE_H
 
@@ -15,7 +19,8 @@
 
 #include "text/short_text.h"
 
-const uint16_t TextBlockSize = 512;
+const uint16_t TextBlockSize = 2048;
+const uint16_t TextBlockCount = 3;
 
 struct TextFile {
     bool IsOpen;
@@ -25,7 +30,7 @@ struct TextFile {
     uint16_t Handle;
     uint16_t Next;   // reading: next byte of Block; writing: bytes held
     uint16_t Count;  // reading: bytes in Block
-    uint8_t Block[TextBlockSize];
+    uint8_t* Block;  // the shared block it holds while open
 };
 
 void OpenTextForReading(TextFile& file, const ShortText& name);
