@@ -126,7 +126,7 @@ static void ListFoundFile(const FoundFile& file) {
     AppendText(line, Spaces((int16_t)(3 - extension.Length)));
     AppendChars(line, " ==> ");
     if (row > 0) {
-        AppendText(line, FontCatalogue[row].DisplayName);
+        AppendChars(line, FontCatalogue[row].DisplayName);
         FontCatalogue[row].Found = true;
     }
     WriteText(line);

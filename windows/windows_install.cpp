@@ -33,7 +33,7 @@ ShortText FontDirectoryFor(const ShortText& winIniPath) {
 static ShortText FontFile(int16_t row, const char* extension) {
     ShortText name = FontDirectory;
     AppendChar(name, '\\');
-    AppendText(name, FontCatalogue[row].FileBase);
+    AppendChars(name, FontCatalogue[row].FileBase);
     AppendChars(name, extension);
     return name;
 }
@@ -48,7 +48,7 @@ static void MakeFontDirectory() {
 static void CopyFontsAndWriteResources() {
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText source = FontCatalogue[row].FileBase;
+        ShortText source = TextOf(FontCatalogue[row].FileBase);
         AppendChars(source, ".TTF");
         ShortText target = FontFile(row, ".TTF");
         WriteChars("Copying  ");
@@ -68,7 +68,7 @@ static void WriteNewEntries() {
     WriteChars("Installing fonts .. ");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText entry = FontCatalogue[row].DisplayName;
+        ShortText entry = TextOf(FontCatalogue[row].DisplayName);
         AppendChar(entry, '=');
         AppendText(entry, FontFile(row, ".FOT"));
         WriteTextLine(WinIniFile, entry);
