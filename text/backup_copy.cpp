@@ -7,9 +7,6 @@
 #include "text/text_file.h"
 
 const int16_t BackupNumbers = 100;
-const uint16_t CopyBlockSize = 8192;
-
-static uint8_t CopyBlock[CopyBlockSize];
 
 ShortText BackupName(const ShortText& path, int16_t n) {
     ShortText name = path;
@@ -60,14 +57,15 @@ void CopyFile(const ShortText& source, const ShortText& target) {
     if (error) RunTimeError(error, "CopyFile");
     error = DosCreate(to.Chars, &out);
     if (error) RunTimeError(error, "CopyFile");
+    uint16_t blockSize = DosCopyBufferSize();
     do {
-        error = DosRead(in, CopyBlock, CopyBlockSize, &done);
+        error = DosReadCopyBuffer(in, blockSize, &done);
         if (error) RunTimeError(error, "CopyFile");
         if (done == 0) break;
-        error = DosWrite(out, CopyBlock, done, &written);
+        error = DosWriteCopyBuffer(out, done, &written);
         if (error) RunTimeError(error, "CopyFile");
         if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
-    } while (done == CopyBlockSize);
+    } while (done == blockSize);
     error = DosClose(in);
     if (!error) error = DosClose(out);
     if (error) RunTimeError(error, "CopyFile");

@@ -22,5 +22,6 @@ _start:
     rep stosb
     movw %dx, PspSegment
     calll ProgramMain
+    calll DosFlushConsole
     movw $0x4C00, %ax
     int $0x21

@@ -88,6 +88,7 @@ void DosHoldBreak(bool) {}
 bool DosTakeBreak() { return false; }
 
 void DosExit(uint8_t code) {
+    DosFlushConsole();
     DosRegisters r = {.ax = (uint16_t)(0x4C00 | code)};
     CallDos(r);
     for (;;) {
