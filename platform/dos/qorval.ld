@@ -45,8 +45,10 @@ SECTIONS
     LONG(0) LONG(0) LONG(0) LONG(0)
     *(.rodata .rodata.*)
   }
-  .data : { *(.data .data.*) }
-  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  /* Each section's place in the file follows its offset in the segment, also when
+     its alignment leaves a gap: DOS loads the file as one piece. */
+  .data : AT(0x20 + SIZEOF(.text) + ADDR(.data)) { *(.data .data.*) }
+  .init_array : AT(0x20 + SIZEOF(.text) + ADDR(.init_array)) { *(.init_array .init_array.* .ctors .ctors.*) }
   __data_file_end = .;
   __file_size = 0x20 + SIZEOF(.text) + __data_file_end;
 
