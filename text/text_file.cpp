@@ -40,6 +40,7 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* bl
     file.Writing = writing;
     file.TextOver = false;
     file.TailPending = false;
+    file.FileEnded = false;
     file.Handle = handle;
     file.Next = 0;
     file.Count = 0;
@@ -84,12 +85,17 @@ void CloseTextFile(TextFile& file) {
 
 // True when a byte of the file is in the block (reading the next block when this
 // one is used up); false at the end of the file. A Ctrl-Z still counts as a byte.
+// A read of a file that gives less than it was asked for has reached the file's
+// end, so no further call is made to learn that.
 static bool HaveByte(TextFile& file) {
     if (file.TextOver) return false;
     if (file.Next == file.Count) {
-        uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Count);
-        if (error) RunTimeError(error, "ReadTextLine");
-        file.Next = 0;
+        file.Next = file.Count = 0;
+        if (!file.FileEnded) {
+            uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Count);
+            if (error) RunTimeError(error, "ReadTextLine");
+            file.FileEnded = file.Count < TextBlockSize;
+        }
         if (file.Count == 0) {
             file.TextOver = true;
             return false;
