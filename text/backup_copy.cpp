@@ -29,11 +29,7 @@ void CopyTextFile(const ShortText& source, const ShortText& target) {
     static TextFile from, to;
     OpenTextForReading(from, source);
     CreateTextFile(to, target);
-    ShortText line;
-    while (!TextAtEnd(from)) {
-        ReadTextLine(from, line);
-        CopyLineWhole(from, line, to);
-    }
+    CopyLinesToEnd(from, to);
     CloseTextFile(from);
     CloseTextFile(to);
 }

@@ -28,6 +28,7 @@ bool IsSectionHeader(const ShortText& line, const ShortText& name) {
 }
 
 bool IsSectionHeader(const ShortText& line, const char* name) {
+    if (line.Length == 0 || (line.Chars[0] != '[' && line.Chars[0] != ' ')) return false;
     uint16_t length = 0;
     while (name[length] && length < ShortTextCapacity) length++;
     return IsHeaderOf(line, (const uint8_t*)name, length);

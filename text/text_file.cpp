@@ -188,6 +188,25 @@ void CopyLineTail(TextFile& from, TextFile& to) {
     if (from.TailPending) PassLineTail(from, &to);
 }
 
+void CopyLinesToEnd(TextFile& from, TextFile& to) {
+    RequireOpen(from, false, "ReadTextLine");
+    RequireOpen(to, true, "WriteTextLine");
+    if (from.TailPending) PassLineTail(from, nullptr);
+    bool lineOpen = false;  // bytes of a line are written, its line end is not
+    while (HaveByte(from)) {
+        uint16_t run = RunLength(from);
+        WriteBytes(to, from.Block + from.Next, run);
+        from.Next = (uint16_t)(from.Next + run);
+        if (run > 0) lineOpen = true;
+        if (from.Next == from.Count) continue;  // the block ended inside a line
+        if (TextEndsHere(from)) break;          // a Ctrl-Z
+        TookLineEnd(from);                      // a carriage return
+        EndTextLine(to);
+        lineOpen = false;
+    }
+    if (lineOpen) EndTextLine(to);
+}
+
 void WriteTextPiece(TextFile& file, const ShortText& text) {
     RequireOpen(file, true, "WriteTextLine");
     WriteBytes(file, text.Chars, text.Length);

@@ -48,6 +48,12 @@ void CopyLineTail(TextFile& from, TextFile& to);
 // rest of a longer line, and the line end.
 void CopyLineWhole(TextFile& from, const ShortText& line, TextFile& to);
 
+// Copies every line still to be read from `from` to `to`, each whole and ending in
+// a carriage return and a line feed: what reading the lines one by one and writing
+// each with CopyLineWhole gives, with the bytes moved as runs straight from block
+// to block.
+void CopyLinesToEnd(TextFile& from, TextFile& to);
+
 void WriteTextPiece(TextFile& file, const ShortText& text);
 void EndTextLine(TextFile& file);
 void WriteTextLine(TextFile& file, const ShortText& text);
