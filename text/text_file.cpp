@@ -83,10 +83,10 @@ void CloseTextFile(TextFile& file) {
     if (error) RunTimeError(error, "CloseTextFile");
 }
 
-// True when a byte of the file is in the block (reading the next block when this
-// one is used up); false at the end of the file. A Ctrl-Z still counts as a byte.
-// A read of a file that gives less than it was asked for has reached the file's
-// end, so no further call is made to learn that.
+// True when a byte of the text is in the block (reading the next block when this
+// one is used up); false at the end of the text. A read of a file that gives less
+// than it was asked for has reached the file's end, so no further call is made to
+// learn that; a block that holds a Ctrl-Z ends before it, and so does the text.
 static bool HaveByte(TextFile& file) {
     if (file.TextOver) return false;
     if (file.Next == file.Count) {
@@ -95,6 +95,11 @@ static bool HaveByte(TextFile& file) {
             uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Count);
             if (error) RunTimeError(error, "ReadTextLine");
             file.FileEnded = file.Count < TextBlockSize;
+            const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Count);
+            if (ctrlZ) {
+                file.Count = (uint16_t)((const uint8_t*)ctrlZ - file.Block);
+                file.FileEnded = true;
+            }
         }
         if (file.Count == 0) {
             file.TextOver = true;
@@ -104,29 +109,21 @@ static bool HaveByte(TextFile& file) {
     return true;
 }
 
-// True when the text ends here: at the end of the file or at a Ctrl-Z.
-static bool TextEndsHere(TextFile& file) {
-    if (!HaveByte(file)) return true;
-    if (file.Block[file.Next] != CtrlZ) return false;
-    file.TextOver = true;
-    return true;
-}
+static bool TextEndsHere(TextFile& file) { return !HaveByte(file); }
 
-// The number of bytes from the file's position up to a carriage return, a Ctrl-Z
-// or the end of the block.
+// The number of bytes from the file's position up to a carriage return or the end
+// of the block.
 static uint16_t RunLength(const TextFile& file) {
     const uint8_t* start = file.Block + file.Next;
-    const uint8_t* end = file.Block + file.Count;
-    const uint8_t* p = start;
-    while (p != end && *p != CarriageReturn && *p != CtrlZ) p++;
-    return (uint16_t)(p - start);
+    uint16_t left = (uint16_t)(file.Count - file.Next);
+    const void* end = __builtin_memchr(start, CarriageReturn, left);
+    return end ? (uint16_t)((const uint8_t*)end - start) : left;
 }
 
-// After a run that stopped inside the block: true when it stopped at a line end,
-// which is then taken (the carriage return and a line feed right after it).
+// After a run: true when it stopped at a line end, which is then taken (the
+// carriage return and a line feed right after it); false when the block ended.
 static bool TookLineEnd(TextFile& file) {
-    if (file.Next == file.Count) return false;  // the block ended: the line goes on
-    if (TextEndsHere(file)) return true;
+    if (file.Next == file.Count) return false;  // the line goes on in the next block
     file.Next++;
     if (HaveByte(file) && file.Block[file.Next] == LineFeed) file.Next++;
     return true;
@@ -198,9 +195,7 @@ void CopyLinesToEnd(TextFile& from, TextFile& to) {
         WriteBytes(to, from.Block + from.Next, run);
         from.Next = (uint16_t)(from.Next + run);
         if (run > 0) lineOpen = true;
-        if (from.Next == from.Count) continue;  // the block ended inside a line
-        if (TextEndsHere(from)) break;          // a Ctrl-Z
-        TookLineEnd(from);                      // a carriage return
+        if (!TookLineEnd(from)) continue;  // the block ended inside a line
         EndTextLine(to);
         lineOpen = false;
     }

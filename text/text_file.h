@@ -27,7 +27,8 @@ struct TextFile {
     bool Writing;
     bool TextOver;     // end of file or Ctrl-Z reached
     bool TailPending;  // the last line read was longer than 255 bytes
-    bool FileEnded;    // reading: the last read filled less than the block: no more bytes
+    bool FileEnded;    // reading: no more blocks: the last read filled less than the block
+                       // or held a Ctrl-Z (the block then ends before it)
     uint16_t Handle;
     uint16_t Next;   // reading: next byte of Block; writing: bytes held
     uint16_t Count;  // reading: bytes in Block
