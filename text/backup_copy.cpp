@@ -4,7 +4,9 @@
 #include "platform/platform.h"
 #include "text/file_location.h"
 #include "text/run_error.h"
+#include "text/temporary_name.h"
 #include "text/text_file.h"
+#include "text/write_check.h"
 
 const int16_t BackupNumbers = 100;
 
@@ -17,21 +19,42 @@ ShortText BackupName(const ShortText& path, int16_t n) {
     return name;
 }
 
-ShortText NextBackupName(const ShortText& path) {
+ShortText NextBackupNameBeside(const ShortText& path, const ShortText& claimed) {
     for (int16_t n = 0; n < BackupNumbers; n++) {
         ShortText name = BackupName(path, n);
-        if (!FileExists(name)) return name;
+        if (!SameText(name, claimed) && !FileExists(name)) return name;
     }
     return TextOf("");
+}
+
+ShortText NextBackupName(const ShortText& path) { return NextBackupNameBeside(path, TextOf("")); }
+
+// Ends the run with `error`, unless it is 0.
+static void EndOnError(uint16_t error, const char* place) {
+    if (error) RunTimeError(error, place);
 }
 
 void CopyTextFile(const ShortText& source, const ShortText& target) {
     static TextFile from, to;
     OpenTextForReading(from, source);
     CreateTextFile(to, target);
+    DosNameChars targetName = AsDosName(target);
+    RegisterTemporaryFile(to.Handle, targetName.Chars);
     CopyLinesToEnd(from, to);
     CloseTextFile(from);
     CloseTextFile(to);
+    TemporaryFileClosed();
+    EndOnError(CheckWrittenFile(targetName.Chars, to.Written), "CopyTextFile");
+    ForgetTemporaryFile();
+}
+
+void SaveBackup(const ShortText& source, const ShortText& backupName) {
+    ShortText temporary = FreeTemporaryName(DirectoryPart(backupName));
+    CopyTextFile(source, temporary);
+    DosNameChars temporaryName = AsDosName(temporary);
+    uint16_t error = DosRename(temporaryName.Chars, AsDosName(backupName).Chars);
+    if (error) DosDelete(temporaryName.Chars);
+    EndOnError(error, "SaveBackup");
 }
 
 // True when both names expand to the same full path.
@@ -49,20 +72,23 @@ void CopyFile(const ShortText& source, const ShortText& target) {
     DosNameChars from = AsDosName(source), to = AsDosName(target);
     if (SameFile(from.Chars, to.Chars)) return;
     uint16_t in, out, done, written;
-    uint16_t error = DosOpenForReading(from.Chars, &in);
-    if (error) RunTimeError(error, "CopyFile");
-    error = DosCreate(to.Chars, &out);
-    if (error) RunTimeError(error, "CopyFile");
+    EndOnError(DosOpenForReading(from.Chars, &in), "CopyFile");
+    EndOnError(DosCreate(to.Chars, &out), "CopyFile");
+    RegisterTemporaryFile(out, to.Chars);  // a copy cut short is removed
+    WriteDigest digest;
+    StartDigest(digest);
     uint16_t blockSize = DosCopyBufferSize();
     do {
-        error = DosReadCopyBuffer(in, blockSize, &done);
-        if (error) RunTimeError(error, "CopyFile");
+        EndOnError(DosReadCopyBuffer(in, blockSize, &done), "CopyFile");
         if (done == 0) break;
-        error = DosWriteCopyBuffer(out, done, &written);
-        if (error) RunTimeError(error, "CopyFile");
+        EndOnError(DosWriteCopyBuffer(out, done, &written), "CopyFile");
         if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
+        AddCopyBufferToDigest(digest, done);
     } while (done == blockSize);
-    error = DosClose(in);
-    if (!error) error = DosClose(out);
-    if (error) RunTimeError(error, "CopyFile");
+    EndOnError(DosClose(in), "CopyFile");
+    EndOnError(DosCommit(out), "CopyFile");
+    TemporaryFileClosed();
+    EndOnError(DosClose(out), "CopyFile");
+    EndOnError(CheckWrittenFile(to.Chars, digest), "CopyFile");
+    ForgetTemporaryFile();
 }

@@ -45,6 +45,7 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* bl
     file.Next = 0;
     file.Count = 0;
     file.Block = block;
+    StartDigest(file.Written);
 }
 
 void OpenTextForReading(TextFile& file, const ShortText& name) {
@@ -71,12 +72,17 @@ static void FlushBlock(TextFile& file) {
     uint16_t error = DosWrite(file.Handle, file.Block, file.Next, &done);
     if (error) RunTimeError(error, "WriteTextLine");
     if (done != file.Next) RunTimeError(ErrorDiskWrite, "WriteTextLine");
+    AddToDigest(file.Written, file.Block, file.Next);
     file.Next = 0;
 }
 
 void CloseTextFile(TextFile& file) {
     RequireOpen(file, file.Writing, "CloseTextFile");
-    if (file.Writing) FlushBlock(file);
+    if (file.Writing) {
+        FlushBlock(file);
+        uint16_t error = DosCommit(file.Handle);
+        if (error) RunTimeError(error, "CommitFile");
+    }
     file.IsOpen = false;
     ReleaseBlock(file);
     uint16_t error = DosClose(file.Handle);

@@ -7,6 +7,7 @@
 // line gives its first 255 bytes, and its tail can still be copied whole with
 // CopyLineTail before the next read.
 // Writing: every line ends with a carriage return and a line feed; no Ctrl-Z.
+// Closing a written file commits it (DosCommit) first.
 // Every failure ends the run through the run-time error routine.
 //
 // An open file holds one of TextBlockCount blocks shared by all text files (the
@@ -18,6 +19,7 @@
 #include <stdint.h>
 
 #include "text/short_text.h"
+#include "text/write_check.h"
 
 const uint16_t TextBlockSize = 2048;
 const uint16_t TextBlockCount = 3;
@@ -33,6 +35,7 @@ struct TextFile {
     uint16_t Next;   // reading: next byte of Block; writing: bytes held
     uint16_t Count;  // reading: bytes in Block
     uint8_t* Block;  // the shared block it holds while open
+    WriteDigest Written;  // writing: every byte handed to DOS, for the read-back check
 };
 
 void OpenTextForReading(TextFile& file, const ShortText& name);

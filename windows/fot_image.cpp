@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 #include "text/run_error.h"
+#include "text/write_check.h"
+
 
 struct FotFont {
     const char* ModuleName;  // the font's FileBase
@@ -179,18 +181,24 @@ void PutTtfName(FotImage& image, const ShortText& name) {
 
 void WriteFotFile(const FotImage& image, const ShortText& path) {
     uint16_t handle, done;
-    uint16_t error = DosCreate(AsDosName(path).Chars, &handle);
+    DosNameChars name = AsDosName(path);
+    uint16_t error = DosCreate(name.Chars, &handle);
     if (error) {
         SetPendingError(error, "WriteFotFile");
         return;
     }
+    WriteDigest written;
+    StartDigest(written);
     if (image.Length > 0) {
         error = DosWrite(handle, image.Bytes, (uint16_t)image.Length, &done);
-        if (error)
-            SetPendingError(error, "WriteFotFile");
-        else if (done != (uint16_t)image.Length)
-            SetPendingError(ErrorDiskWrite, "WriteFotFile");
+        if (!error && done != (uint16_t)image.Length) error = ErrorDiskWrite;
+        if (!error) AddToDigest(written, image.Bytes, done);
     }
-    error = DosClose(handle);
-    if (error) SetPendingError(error, "WriteFotFile");
+    if (!error) error = DosCommit(handle);
+    uint16_t closeError = DosClose(handle);
+    if (!error) error = closeError;
+    if (!error) error = CheckWrittenFile(name.Chars, written);
+    if (!error) return;
+    SetPendingError(error, "WriteFotFile");
+    DosDelete(name.Chars);  // no .FOT cut short stays for Windows to load
 }

@@ -27,9 +27,10 @@ void BuildFotImage(int16_t index, FotImage& image);
 // zero bytes after it up to the slot's end. No byte outside the slot changes.
 void PutTtfName(FotImage& image, const ShortText& name);
 
-// Creates (or empties) the file and writes the image's Length bytes. Its
-// failures are not tested here: they stay pending until the next operation that
-// tests for errors.
+// Creates (or empties) the file, writes the image's Length bytes, commits the
+// file and reads it back. Its failures (a read-back that differs is a full disk,
+// 101) are not reported here: they stay pending until the next operation that
+// tests for errors, and the file is removed.
 void WriteFotFile(const FotImage& image, const ShortText& path);
 
 #endif
