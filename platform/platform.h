@@ -104,10 +104,15 @@ void* DosAllocate(uint16_t size);
 // less when memory is short; on the host a plain array). Its size in bytes, at
 // least 512. Reads fill it from its start, writes take their bytes from its start,
 // and DosPeekCopyBuffer copies `count` of its bytes from offset `from` into `to`.
+// The check buffer beside it, of the same size, takes a file read back after it
+// was written, and DosCheckBufferMatches tells whether its first `count` bytes are
+// those of the copy buffer.
 const uint16_t DosCopyBufferRoom = 61440;
 uint16_t DosCopyBufferSize();
 uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
 uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
 void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count);
+uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+bool DosCheckBufferMatches(uint16_t count);
 
 #endif

@@ -1,10 +1,10 @@
-// copy_buffer.cpp: the copy buffer as a plain array, read and written through the
-// host's own file calls.
+// copy_buffer.cpp: the copy and check buffers as plain arrays, read and written
+// through the host's own file calls.
 #include <cstring>
 
 #include "platform/platform.h"
 
-static uint8_t Buffer[DosCopyBufferRoom];
+static uint8_t Buffer[DosCopyBufferRoom], Check[DosCopyBufferRoom];
 
 uint16_t DosCopyBufferSize() { return DosCopyBufferRoom; }
 
@@ -17,3 +17,9 @@ uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
 }
 
 void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count) { std::memcpy(to, Buffer + from, count); }
+
+uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    return DosRead(handle, Check, count, done);
+}
+
+bool DosCheckBufferMatches(uint16_t count) { return std::memcmp(Buffer, Check, count) == 0; }
