@@ -10,10 +10,14 @@
 
 #include <stdint.h>
 
-// The length and FNV-1a hash of a run of bytes, in the order written.
+// The length and hash of a run of bytes, in the order written: FNV-1a over its
+// 32-bit little-endian words (a quarter of the steps of a hash by bytes), the
+// bytes of a word not yet complete held in Pending. The same bytes give the same
+// digest however they are cut into pieces.
 struct WriteDigest {
     uint32_t Length;
     uint32_t Hash;
+    uint32_t Pending;
 };
 
 void StartDigest(WriteDigest& digest);

@@ -102,16 +102,15 @@ static void WriteNewEntries() {
 // ends the section (the first that, without leading spaces, begins with "[").
 static void RewriteWinIni() {
     bool inFontsSection = false, fontsSectionSeen = false;
-    ShortText line, work;
+    ShortText line;
     while (!TextAtEnd(Backup)) {
         ReadTextLine(Backup, line);
-        work = line;
-        if (inFontsSection && TrimAndTestLine(work) && work.Chars[0] == '[') {
+        if (inFontsSection && StartsAfterSpaces(line, '[')) {
             WriteNewEntries();
             inFontsSection = false;
         }
         if (IsSectionHeader(line, "fonts")) inFontsSection = fontsSectionSeen = true;
-        if (inFontsSection && work.Length == 0) continue;
+        if (inFontsSection && line.Length == 0) continue;
         CopyLineWhole(Backup, line, WinIniFile);
     }
     if (inFontsSection) WriteNewEntries();

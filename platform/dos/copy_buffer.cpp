@@ -80,9 +80,12 @@ void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count) {
     TakeBuffer();
     uint16_t segment = CopySegment;
     uintptr_t source = (uint16_t)(BufferOffset + from), target = (uintptr_t)to, n = count;
-    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsb\n\tpopw %%ds"
+    uintptr_t rest = n % 4u;
+    n /= 4u;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsl\n\t"
+                 "movl %[rest], %%ecx\n\trep movsb\n\tpopw %%ds"
                  : "+S"(source), "+D"(target), "+c"(n)
-                 : [segment] "r"(segment)
+                 : [segment] "r"(segment), [rest] "r"(rest)
                  : "memory");
 }
 

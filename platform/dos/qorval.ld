@@ -57,9 +57,11 @@ SECTIONS
   __file_size = 0x20 + SIZEOF(.text) + __data_file_end;
 
   .bss (NOLOAD) : {
+    . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
+    . = ALIGN(4);
     __bss_end = .;
   }
   __heap_start = ALIGN(16);

@@ -15,11 +15,12 @@ _start:
     movw %ax, %ds
     movw %ax, %es
     movzwl %sp, %esp                # 32-bit addressing needs the high word clear
-    movw $__bss_start, %di
-    movw $__bss_end, %cx
-    subw %di, %cx
-    xorb %al, %al
-    rep stosb
+    movl $__bss_start, %edi         # by double words: the linker script aligns both ends
+    movl $__bss_end, %ecx
+    subl %edi, %ecx
+    shrl $2, %ecx
+    xorl %eax, %eax
+    rep stosl
     movw %dx, PspSegment
     calll ProgramMain
     calll DosFlushConsole
