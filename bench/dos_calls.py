@@ -36,7 +36,8 @@ NAMES = {0x07: 'key read (07h)', 0x1A: 'set DTA (1Ah)', 0x19: 'current drive (19
          0x4A: 'resize (4Ah)', 0x4C: 'exit (4Ch)', 0x4E: 'find first (4Eh)',
          0x4F: 'find next (4Fh)', 0x56: 'rename (56h)', 0x57: 'file date (57h)',
          0x60: 'full path (60h)', 0x68: 'commit (68h)', 0x25: 'set vector (25h)',
-         0x35: 'get vector (35h)', 0x33: 'break state (33h)', 0x42: 'seek (42h)'}
+         0x35: 'get vector (35h)', 0x33: 'break state (33h)', 0x42: 'seek (42h)',
+         0x36: 'free space (36h)'}
 LARGE = 2048  # a text block: a transfer beyond it is a font copy
 
 
