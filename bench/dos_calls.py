@@ -7,7 +7,11 @@ and writes the calls by function and the bytes every read and write moved, and
 the program's memory block after it ended. In one DOSBox session on the bench
 disk (the sample with the six fonts) it runs QORVAL.EXE's first run (answered Y)
 and its second run, and as the baseline DOS's own COPY of the same six fonts and
-two INI files, run by COMMAND.COM under the counter.
+two INI files, run by COMMAND.COM under the counter. DOSBox's COMMAND.COM is
+native code that makes no INT 21h calls for COPY, so the baseline also gives the
+calls a DOS COPY makes at the least for the same files in 60 KB reads and writes:
+a search, and per file an open, a create, the reads and writes, the date (5701h)
+and two closes.
 
 From the memory block and the linker map: the deepest use of the stack (the
 lowest byte below the stack top that is no longer A5h) and the heap's high-water
@@ -123,6 +127,10 @@ def main():
                             ('COPY C:\\FONTS\\*.TTF (the baseline)', 'COPY.BIN')):
             calls, log, _, _ = read_counts(os.path.join(control, name))
             report_calls(title, calls, log, args.trace)
+        sizes = [os.path.getsize(os.path.join(disk, *path.split('/'))) for path in
+                 ['FONTS/%s.TTF' % base for base in bench_disk.FONTS] + ['WINDOWS/WIN.INI', 'NETSCAPE/NETSCAPE.INI']]
+        least = 1 + len(sizes) + sum(5 + size // 61440 + 1 + -(-size // 61440) for size in sizes)
+        print('COPY of the six fonts and both INI files in 60 KB calls, at the least: %d calls' % least)
         for title, name in (('first run', 'MEMORY1.BIN'), ('second run', 'MEMORY2.BIN')):
             report_memory(title, os.path.join(control, name), map_symbols(map_path))
     finally:
