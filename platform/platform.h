@@ -102,7 +102,7 @@ void* DosAllocate(uint16_t size);
 // The copy buffer: one large buffer for copying files, outside the program's data
 // (on DOS memory taken from DOS at the first use, up to DosCopyBufferRoom bytes and
 // less when memory is short; on the host a plain array). Its size in bytes, at
-// least 256. Reads fill it from its start, writes take their bytes from its start,
+// least 128. Reads fill it from its start, writes take their bytes from its start,
 // and DosPeekCopyBuffer copies `count` of its bytes from offset `from` into `to`.
 // The check buffer beside it, of the same size, takes a file read back after it
 // was written, and DosCheckBufferMatches tells whether its first `count` bytes are

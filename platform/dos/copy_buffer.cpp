@@ -1,10 +1,10 @@
 // copy_buffer.cpp: the copy and check buffers in one block of memory taken from
 // DOS (function 48h), read and written with DS pointing at them. When DOS has
-// less than 512 bytes to give, a small block in the program's own data stands in.
+// less than 256 bytes to give, a small block in the program's own data stands in.
 #include "platform/dos/dos_calls.h"
 #include "platform/platform.h"
 
-const uint16_t FallbackSize = 256;  // each of the two buffers
+const uint16_t FallbackSize = 128;  // each of the two buffers
 
 static uint8_t Fallback[2 * FallbackSize];
 static uint16_t CopySegment, CheckSegment, BufferOffset, BufferSize;
