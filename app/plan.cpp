@@ -22,7 +22,7 @@ static void PlanWindows() {
         }
         WriteNumber(++listed);
         WriteChars(") ");
-        WriteText(FontCatalogue[row].DisplayName);
+        WriteChars(FontCatalogue[row].DisplayName);
         EndLine();
     }
     if (listed == 0) WriteLine("No hebrew fonts are going to be installed on your Windows.");

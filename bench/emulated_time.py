@@ -1,96 +1,101 @@
 #!/usr/bin/env python3
-"""emulated_time.py: how long QORVAL.EXE takes on a slow PC, measured in DOSBox at
-a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS tick count,
-side by side in the same DOSBox session with DOS's own COPY of the same fonts.
+"""emulated_time.py: how long QORVAL.EXE's first run takes on a slow PC, measured
+in DOSBox at a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS
+tick count, side by side in the same DOSBox session with DOS's own COPY of the
+same files (the six fonts and both INI files).
 
-The disk is the sample disk (sample/C) with the six catalogue fonts taken from
-Debian's culmus package. Three timings: QORVAL's first run (installs everything),
-its second run on the result (nothing to do), and COPY C:\\FONTS\\*.TTF into a new
-directory. DOSBox answers DOS calls in its own code, so the figures are the
-programs' own instructions; 1 tick is 1/18.2 s.
+Cases: the sample disk; WIN.INI lived in to 6, 60 and 600 KB and NETSCAPE.INI to 3
+and 300 KB (filler sections before the sections the installer seeks); the sample
+with 200 extra .TTF files that are not in the catalogue (their cost is the
+difference to the sample, per file). A first run is repeated (the disk put back
+between runs by COPY and DEL, which DOSBox runs in native code) so the 55 ms tick
+does not hide it. With --baseline, another QORVAL.EXE (e.g. the previous release)
+runs the same cases in sessions of its own.
 
-  bench/emulated_time.py [--exe build/QORVAL.EXE] [--cycles 3000]
+DOSBox answers DOS calls in its own code and its COPY is native, so the figures
+are the program's own instructions; 1 tick is 1/18.2 s.
+
+  bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline OLD.EXE] [--cycles 3000]
+                         [--cases sample,win60,...]
 """
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TOP = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(TOP, 'tests', 'harness'))
-import dosbox  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bench_disk  # noqa: E402
+from bench_disk import CONTROL as Y  # noqa: E402
 
-CULMUS = '/usr/share/fonts/truetype/culmus'
-FONTS = {'NTEXTMON': 'MiriamMonoCLM-Book.ttf', 'NTXTPRO': 'MiriamCLM-Book.ttf',
-         'ELRONM': 'SimpleCLM-Medium.ttf', 'ELRONP': 'FrankRuehlCLM-Medium.ttf',
-         'WEHAD': 'HadasimCLM-Regular.ttf', 'WEHM': 'KeterYG-Medium.ttf'}
-TICKS_PER_SECOND = 18.2065
+EXTRA = 200
+# name: (description, WIN.INI filler KB, NETSCAPE.INI filler KB, extra .TTF, repeats)
+CASES = {
+    'sample': ('sample disk, six fonts', 0, 0, 0, 10),
+    'win6': ('WIN.INI of 6 KB', 6, 0, 0, 5),
+    'win60': ('WIN.INI of 60 KB', 60, 0, 0, 2),
+    'win600': ('WIN.INI of 600 KB', 600, 0, 0, 1),
+    'ns3': ('NETSCAPE.INI of 3 KB', 0, 3, 0, 5),
+    'ns300': ('NETSCAPE.INI of 300 KB', 0, 300, 0, 1),
+    'extra': ('sample + %d extra .TTF' % EXTRA, 0, 0, EXTRA, 10),
+}
 
 
-def build_ticks(workdir):
-    """TICKS.COM from ticks.S, with the host's GNU assembler and linker."""
-    obj = os.path.join(workdir, 'ticks.o')
-    com = os.path.join(workdir, 'TICKS.COM')
-    subprocess.run(['as', '--32', '-o', obj, os.path.join(HERE, 'ticks.S')], check=True)
-    subprocess.run(['ld', '-m', 'elf_i386', '--oformat', 'binary', '-Ttext', '0x100',
-                    '-e', '_start', '-o', com, obj], check=True)
-    return com
+def run_case(exe, key, cycles, ticks_com):
+    _, win_kb, ns_kb, extra, repeats = CASES[key]
+    workdir = tempfile.mkdtemp(prefix='qorval-bench-')
+    try:
+        disk, _ = bench_disk.make_disk(workdir, win_kb, ns_kb, extra)
+        lines = list(bench_disk.SAVE)
+        for k in range(repeats):
+            lines += [Y + 'TICKS > %sA%d.TXT' % (Y, k),
+                      'QORVAL < %sKEYS.TXT > %sOUT%d.TXT' % (Y, Y, k),
+                      Y + 'TICKS > %sB%d.TXT' % (Y, k)] + bench_disk.RESTORE
+        lines += ['MD C:\\COPIED', Y + 'TICKS > %sC0.TXT' % Y,
+                  'COPY C:\\FONTS\\*.TTF C:\\COPIED > NUL',
+                  'COPY C:\\WINDOWS\\WIN.INI C:\\COPIED > NUL',
+                  'COPY C:\\NETSCAPE\\NETSCAPE.INI C:\\COPIED > NUL',
+                  Y + 'TICKS > %sC1.TXT' % Y]
+        control = bench_disk.run_session(workdir, disk, exe, lines, cycles, [ticks_com])
+        with open(os.path.join(control, 'OUT0.TXT'), 'rb') as f:
+            out = f.read()
+        if out.count(b'Rewriting') != 2:
+            raise SystemExit('%s: the first run did not rewrite both files:\n%s'
+                             % (key, out.decode('cp862', 'replace')))
+        run = sum(bench_disk.ticks(control, 'B%d.TXT' % k) - bench_disk.ticks(control, 'A%d.TXT' % k)
+                  for k in range(repeats))
+        copy = bench_disk.ticks(control, 'C1.TXT') - bench_disk.ticks(control, 'C0.TXT')
+        return (run / repeats / bench_disk.TICKS_PER_SECOND, copy / bench_disk.TICKS_PER_SECOND)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
-    parser.add_argument('--exe', default=os.path.join(TOP, 'build', 'QORVAL.EXE'))
+    parser.add_argument('--exe', default=os.path.join(bench_disk.TOP, 'build', 'QORVAL.EXE'))
+    parser.add_argument('--baseline', help='another QORVAL.EXE, timed on the same cases')
     parser.add_argument('--cycles', type=int, default=3000)
+    parser.add_argument('--cases', default=','.join(CASES))
     args = parser.parse_args()
-    workdir = tempfile.mkdtemp(prefix='qorval-bench-')
+    keys = args.cases.split(',')
+    tools = tempfile.mkdtemp(prefix='qorval-tools-')
     try:
-        disk = os.path.join(workdir, 'C')
-        shutil.copytree(os.path.join(TOP, 'sample', 'C'), disk)
-        os.makedirs(os.path.join(disk, 'FONTS'), exist_ok=True)
-        total = 0
-        for base, source in FONTS.items():
-            target = os.path.join(disk, 'FONTS', base + '.TTF')
-            shutil.copy(os.path.join(CULMUS, source), target)
-            total += os.path.getsize(target)
-        image = os.path.join(workdir, 'C.img')
-        dosbox.build_image(image, disk)
-        dosbox.copy_onto_image(image, args.exe, 'FONTS\\QORVAL.EXE')
-        control = os.path.join(workdir, 'control')
-        os.makedirs(control)
-        shutil.copy(build_ticks(workdir), os.path.join(control, 'TICKS.COM'))
-        with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
-            f.write(b'YY')
-        y = dosbox.CONTROL_DRIVE + ':\\'
-        lines = ['@echo off', 'ver set 6 22', 'SET PATH=C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE',
-                 'c:', 'cd \\FONTS', y + 'TICKS > %sT0.TXT' % y,
-                 'QORVAL < %sKEYS.TXT > %sOUT1.TXT' % (y, y), y + 'TICKS > %sT1.TXT' % y,
-                 'QORVAL < %sKEYS.TXT > %sOUT2.TXT' % (y, y), y + 'TICKS > %sT2.TXT' % y,
-                 'MD C:\\COPIED', 'COPY C:\\FONTS\\*.TTF C:\\COPIED > NUL',
-                 y + 'TICKS > %sT3.TXT' % y, 'exit']
-        with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
-            f.write(('\r\n'.join(lines) + '\r\n').encode('ascii'))
-        conf = os.path.join(workdir, 'dosbox.conf')
-        geometry = os.path.getsize(image) // (dosbox.SECTOR * dosbox.SECTORS_PER_TRACK * dosbox.HEADS)
-        with open(conf, 'w') as f:
-            f.write('[cpu]\ncore=normal\ncycles=fixed %d\n[mixer]\nnosound=true\n'
-                    '[autoexec]\nimgmount c "%s" -size %d,%d,%d,%d -t hdd -fs fat\n'
-                    'mount %s "%s"\n%sRUN.BAT\n'
-                    % (args.cycles, image, dosbox.SECTOR, dosbox.SECTORS_PER_TRACK,
-                       dosbox.HEADS, geometry, dosbox.CONTROL_DRIVE, control, y))
-        env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=workdir)
-        subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], env=env,
-                       capture_output=True, timeout=600, check=False)
-        ticks = [int(open(os.path.join(control, 'T%d.TXT' % n)).read()) for n in range(4)]
-        seconds = [(b - a) / TICKS_PER_SECOND for a, b in zip(ticks, ticks[1:])]
-        print('DOSBox cycles=fixed %d, six fonts of %d bytes in all' % (args.cycles, total))
-        print('QORVAL first run (installs all six):  %6.2f s' % seconds[0])
-        print('QORVAL second run (nothing to do):    %6.2f s' % seconds[1])
-        print('COPY C:\\FONTS\\*.TTF (the baseline):   %6.2f s' % seconds[2])
+        ticks_com = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'ticks.S'), tools)
+        exes = [('QORVAL', args.exe)] + ([('baseline', args.baseline)] if args.baseline else [])
+        print('DOSBox cycles=fixed %d; first run answered Y, seconds per run' % args.cycles)
+        print('%-28s' % 'case' + ''.join('%12s' % name for name, _ in exes) + '%12s' % 'COPY')
+        results = {}
+        for key in keys:
+            times = [run_case(exe, key, args.cycles, ticks_com) for _, exe in exes]
+            results[key] = times
+            print('%-28s' % CASES[key][0] + ''.join('%12.3f' % t[0] for t in times)
+                  + '%12.3f' % times[0][1], flush=True)
+        if 'sample' in results and 'extra' in results:
+            print('%-28s' % 'each extra .TTF (ms)' + ''.join(
+                '%12.2f' % ((e[0] - s[0]) * 1000 / EXTRA)
+                for s, e in zip(results['sample'], results['extra'])))
     finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+        shutil.rmtree(tools, ignore_errors=True)
 
 
 if __name__ == '__main__':

@@ -2,24 +2,19 @@
 // families (a monospace and a proportional face each); the order matters.
 #include "model/catalogue.h"
 
-FontEntry FontCatalogue[CatalogueRoom + 1];
-int16_t FontCount;
-
-static const char* const Rows[][2] = {
-    {"NTEXTMON", "Zozizire (TrueType)"},
-    {"NTXTPRO", "Dururerur (TrueType)"},
-    {"ELRONM", "VazoZid Iziduvavi (TrueType)"},
-    {"ELRONP", "DariVav Idovezarorer (TrueType)"},
-    {"WEHAD", "Div Uvurez ED (TrueType)"},
-    {"WEHM", "Ruz Izudod Avovevuru (TrueType)"},
+FontEntry FontCatalogue[CatalogueRoom + 1] = {
+    {"", "", false, false},
+    {"NTEXTMON", "Zozizire (TrueType)", false, false},
+    {"NTXTPRO", "Dururerur (TrueType)", false, false},
+    {"ELRONM", "VazoZid Iziduvavi (TrueType)", false, false},
+    {"ELRONP", "DariVav Idovezarorer (TrueType)", false, false},
+    {"WEHAD", "Div Uvurez ED (TrueType)", false, false},
+    {"WEHM", "Ruz Izudod Avovevuru (TrueType)", false, false},
 };
+int16_t FontCount = CatalogueRoom;
 
 void FillCatalogue() {
-    FontCount = 6;
-    for (int16_t row = 1; row <= FontCount; row++) {
-        FontCatalogue[row].FileBase = TextOf(Rows[row - 1][0]);
-        FontCatalogue[row].DisplayName = TextOf(Rows[row - 1][1]);
-    }
+    FontCount = CatalogueRoom;
     for (int16_t row = 1; row <= FontCount; row++) {
         FontCatalogue[row].Found = false;
         FontCatalogue[row].Installed = false;
@@ -28,6 +23,6 @@ void FillCatalogue() {
 
 int16_t FindFontByBase(const ShortText& name) {
     for (int16_t row = 1; row <= FontCount; row++)
-        if (SameText(FontCatalogue[row].FileBase, name)) return row;
+        if (SameText(name, FontCatalogue[row].FileBase)) return row;
     return 0;
 }

@@ -7,20 +7,21 @@
 
 #include "text/short_text.h"
 
-const int16_t CatalogueRoom = 16;
+const int16_t CatalogueRoom = 6;
 
 struct FontEntry {
-    ShortText FileBase;     // DOS base name: FileBase.TTF and FileBase.FOT
-    ShortText DisplayName;  // the key in WIN.INI's [fonts], also shown to the user
-    bool Found;             // its .TTF is here and WIN.INI does not list it: to install
-    bool Installed;         // WIN.INI lists it already
+    const char* FileBase;     // DOS base name: FileBase.TTF and FileBase.FOT
+    const char* DisplayName;  // the key in WIN.INI's [fonts], also shown to the user
+    bool Found;               // its .TTF is here and WIN.INI does not list it: to install
+    bool Installed;           // WIN.INI lists it already
 };
 
-// Rows 1 to FontCount; row 0 is unused.
+// Rows 1 to FontCount; row 0 is unused. The names are constant data; only the
+// flags change during a run.
 extern FontEntry FontCatalogue[CatalogueRoom + 1];
 extern int16_t FontCount;
 
-// Fills rows 1 to 6 and clears every Found and Installed flag.
+// Sets FontCount to the six rows and clears every Found and Installed flag.
 void FillCatalogue();
 
 // The first row whose FileBase equals `name` exactly (same length and bytes, no

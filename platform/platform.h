@@ -99,4 +99,20 @@ bool DosTakeBreak();
 // A block of memory that lives until the program ends; null when none is left.
 void* DosAllocate(uint16_t size);
 
+// The copy buffer: one large buffer for copying files, outside the program's data
+// (on DOS memory taken from DOS at the first use, up to DosCopyBufferRoom bytes and
+// less when memory is short; on the host a plain array). Its size in bytes, at
+// least 128. Reads fill it from its start, writes take their bytes from its start,
+// and DosPeekCopyBuffer copies `count` of its bytes from offset `from` into `to`.
+// The check buffer beside it, of the same size, takes a file read back after it
+// was written, and DosCheckBufferMatches tells whether its first `count` bytes are
+// those of the copy buffer.
+const uint16_t DosCopyBufferRoom = 61440;
+uint16_t DosCopyBufferSize();
+uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count);
+uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+bool DosCheckBufferMatches(uint16_t count);
+
 #endif

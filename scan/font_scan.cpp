@@ -106,27 +106,35 @@ void SortFontFiles() {
     if (FoundFileCount > 0) SortRange(0, (int16_t)(FoundFileCount - 1));
 }
 
+// One line of the listing: the base name right-aligned in 8 columns, the dot, the
+// extension left-aligned in 3, then the display name of a catalogue font. The
+// line is built in one text straight from the record (at most 8 + 1 + 3 bytes of
+// name and 5 of arrow, so no byte of it is cut).
 static void ListFoundFile(const FoundFile& file) {
-    ShortText name;
-    name.Length = file.NameLength;
-    for (uint8_t i = 0; i < file.NameLength; i++) name.Chars[i] = file.Name[i];
-    ShortText base = name, extension = TextOf("");
-    if (int16_t dot = FirstPosition(name, '.')) {
-        base.Length = (uint8_t)(dot - 1);
-        extension = SubText(name, (int16_t)(dot + 1), name.Length);
-    }
-    base = Truncated(base, 8);
-    extension = Truncated(extension, 3);
     if (file.Attr & DosAttrDirectory) return;
+    uint8_t dot = 0;
+    while (dot < file.NameLength && file.Name[dot] != '.') dot++;
+    ShortText base;
+    base.Length = dot < 8 ? dot : 8;
+    __builtin_memcpy(base.Chars, file.Name, base.Length);
+    uint8_t extensionLength = dot < file.NameLength ? (uint8_t)(file.NameLength - dot - 1) : 0;
+    if (extensionLength > 3) extensionLength = 3;
+    ShortText line;
+    uint8_t* out = line.Chars;
+    __builtin_memset(out, ' ', 8 - base.Length);
+    out += 8 - base.Length;
+    __builtin_memcpy(out, base.Chars, base.Length);
+    out += base.Length;
+    *out++ = '.';
+    __builtin_memcpy(out, file.Name + dot + 1, extensionLength);
+    out += extensionLength;
+    __builtin_memset(out, ' ', 3 - extensionLength);
+    out += 3 - extensionLength;
+    __builtin_memcpy(out, " ==> ", 5);
+    line.Length = (uint8_t)(out + 5 - line.Chars);
     int16_t row = FindFontByBase(base);
-    ShortText line = Spaces((int16_t)(8 - base.Length));
-    AppendText(line, base);
-    AppendChar(line, '.');
-    AppendText(line, extension);
-    AppendText(line, Spaces((int16_t)(3 - extension.Length)));
-    AppendChars(line, " ==> ");
     if (row > 0) {
-        AppendText(line, FontCatalogue[row].DisplayName);
+        AppendChars(line, FontCatalogue[row].DisplayName);
         FontCatalogue[row].Found = true;
     }
     WriteText(line);

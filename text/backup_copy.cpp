@@ -9,9 +9,6 @@
 #include "text/write_check.h"
 
 const int16_t BackupNumbers = 100;
-const uint16_t CopyBlockSize = 8192;
-
-static uint8_t CopyBlock[CopyBlockSize];
 
 ShortText BackupName(const ShortText& path, int16_t n) {
     ShortText name = path;
@@ -43,16 +40,11 @@ void CopyTextFile(const ShortText& source, const ShortText& target) {
     CreateTextFile(to, target);
     DosNameChars targetName = AsDosName(target);
     RegisterTemporaryFile(to.Handle, targetName.Chars);
-    ShortText line;
-    while (!TextAtEnd(from)) {
-        ReadTextLine(from, line);
-        CopyLineWhole(from, line, to);
-    }
+    CopyLinesToEnd(from, to);
     CloseTextFile(from);
     CloseTextFile(to);
     TemporaryFileClosed();
-    EndOnError(CheckWrittenFile(targetName.Chars, to.Written, to.Block, TextBlockSize),
-               "CopyTextFile");
+    EndOnError(CheckWrittenFile(targetName.Chars, to.Written), "CopyTextFile");
     ForgetTemporaryFile();
 }
 
@@ -75,6 +67,37 @@ static bool SameFile(const char* a, const char* b) {
     }
 }
 
+const uint16_t NotInBuffer = 0xFFFF;
+
+// Compares the file open as `out` with its source block by block: the source read
+// again from `in`, or held whole in the copy buffer (`done` bytes of it).
+static uint16_t CompareBlocks(uint16_t in, uint16_t out, bool reread, uint16_t done) {
+    uint16_t size = DosCopyBufferSize(), got, error;
+    for (;;) {
+        if (reread && (error = DosReadCopyBuffer(in, size, &done)) != 0) return error;
+        if ((error = DosReadCheckBuffer(out, size, &got)) != 0) return error;
+        if (got != done || !DosCheckBufferMatches(done)) return ErrorDiskWrite;
+        if (done < size) return 0;
+        if (!reread) done = 0;  // a source held whole: the copy must end here too
+    }
+}
+
+// Reads the copy `to` back and compares it with its source `from`: 0 when they
+// agree, 101 when they differ, or the DOS error of an open or a read. A source of
+// at most one block is still in the copy buffer (`held` bytes) and is not read again.
+static uint16_t CheckCopy(const char* from, const char* to, uint16_t held) {
+    bool reread = held == NotInBuffer;
+    uint16_t in = 0, out, error;
+    if (reread && (error = DosOpenForReading(from, &in)) != 0) return error;
+    error = DosOpenForReading(to, &out);
+    if (!error) {
+        error = CompareBlocks(in, out, reread, held);
+        DosClose(out);
+    }
+    if (reread) DosClose(in);
+    return error;
+}
+
 void CopyFile(const ShortText& source, const ShortText& target) {
     CheckPendingError();
     DosNameChars from = AsDosName(source), to = AsDosName(target);
@@ -83,19 +106,19 @@ void CopyFile(const ShortText& source, const ShortText& target) {
     EndOnError(DosOpenForReading(from.Chars, &in), "CopyFile");
     EndOnError(DosCreate(to.Chars, &out), "CopyFile");
     RegisterTemporaryFile(out, to.Chars);  // a copy cut short is removed
-    WriteDigest digest;
-    StartDigest(digest);
+    uint16_t blockSize = DosCopyBufferSize(), blocks = 0, held = 0;
     do {
-        EndOnError(DosRead(in, CopyBlock, CopyBlockSize, &done), "CopyFile");
+        EndOnError(DosReadCopyBuffer(in, blockSize, &done), "CopyFile");
         if (done == 0) break;
-        EndOnError(DosWrite(out, CopyBlock, done, &written), "CopyFile");
+        blocks++;
+        held = done;
+        EndOnError(DosWriteCopyBuffer(out, done, &written), "CopyFile");
         if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
-        AddToDigest(digest, CopyBlock, done);
-    } while (done == CopyBlockSize);
+    } while (done == blockSize);
     EndOnError(DosClose(in), "CopyFile");
     EndOnError(DosCommit(out), "CopyFile");
     TemporaryFileClosed();
     EndOnError(DosClose(out), "CopyFile");
-    EndOnError(CheckWrittenFile(to.Chars, digest, CopyBlock, CopyBlockSize), "CopyFile");
+    EndOnError(CheckCopy(from.Chars, to.Chars, blocks <= 1 ? held : NotInBuffer), "CopyFile");
     ForgetTemporaryFile();
 }

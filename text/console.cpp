@@ -10,13 +10,17 @@ void WriteText(const ShortText& text) {
     DosWriteConsole(text.Chars, text.Length);
 }
 
-void WriteChars(const char* chars) { WriteText(TextOf(chars)); }
+// The bytes up to the NUL, at most 255 of them, as WriteText(TextOf(chars)) would.
+void WriteChars(const char* chars) {
+    CheckPendingError();
+    uint16_t n = 0;
+    while (chars[n] && n < ShortTextCapacity) n++;
+    DosWriteConsole(chars, n);
+}
 
 void WriteChar(uint8_t c) {
-    ShortText one;
-    one.Length = 1;
-    one.Chars[0] = c;
-    WriteText(one);
+    CheckPendingError();
+    DosWriteConsole(&c, 1);
 }
 
 void EndLine() { WriteChars("\r\n"); }

@@ -39,7 +39,7 @@ void FinishRewrite(TextFile& file, const ShortText& target) {
     CloseTextFile(file);
     TemporaryFileClosed();
     DosNameChars temporaryName = AsDosName(Temporary);
-    uint16_t error = CheckWrittenFile(temporaryName.Chars, file.Written, file.Block, TextBlockSize);
+    uint16_t error = CheckWrittenFile(temporaryName.Chars, file.Written);
     if (error) RunTimeError(error, "RewriteFile");
     ShortText aside = FreeTemporaryName(DirectoryPart(target));
     DosNameChars targetName = AsDosName(target), asideName = AsDosName(aside);

@@ -1,18 +1,37 @@
 // ini_section.cpp: section headers and the forward-only section search.
 #include "text/ini_section.h"
 
+static uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
+
+// The header is compared in place, byte by byte, against "[" name "]" (cut at 255
+// bytes as a ShortText would be); a line whose first byte after its leading
+// spaces is not "[" is rejected before anything else is looked at.
+static bool IsHeaderOf(const ShortText& line, const uint8_t* name, uint16_t nameLength) {
+    uint16_t first = 0;
+    while (first < line.Length && line.Chars[first] == ' ') first++;
+    if (first == line.Length || line.Chars[first] != '[') return false;
+    uint16_t end = line.Length;  // the trimmed line is Chars[first] to Chars[end - 1]
+    int16_t lastSpace = LastPosition(line, ' ');
+    if (lastSpace > (int16_t)first) end = (uint16_t)(lastSpace - 1);
+    uint16_t headerLength = (uint16_t)(nameLength + 2);
+    if (headerLength > ShortTextCapacity) headerLength = ShortTextCapacity;
+    if (end - first != headerLength) return false;
+    for (uint16_t i = 1; i < headerLength; i++) {
+        uint8_t expected = i <= nameLength ? FoldCase(name[i - 1]) : (uint8_t)']';
+        if (FoldCase(line.Chars[first + i]) != expected) return false;
+    }
+    return true;
+}
+
 bool IsSectionHeader(const ShortText& line, const ShortText& name) {
-    ShortText copy = line;
-    if (!TrimAndTestLine(copy)) return false;
-    CutFromLast(copy, ' ');
-    ShortText header = TextOf("[");
-    AppendText(header, UpperText(name));
-    AppendChar(header, ']');
-    return SameText(UpperText(copy), header);
+    return IsHeaderOf(line, name.Chars, name.Length);
 }
 
 bool IsSectionHeader(const ShortText& line, const char* name) {
-    return IsSectionHeader(line, TextOf(name));
+    if (line.Length == 0 || (line.Chars[0] != '[' && line.Chars[0] != ' ')) return false;
+    uint16_t length = 0;
+    while (name[length] && length < ShortTextCapacity) length++;
+    return IsHeaderOf(line, (const uint8_t*)name, length);
 }
 
 void SeekSection(TextFile& file, const char* name) {
@@ -26,7 +45,7 @@ void SeekSection(TextFile& file, const char* name) {
 bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line) {
     while (!TextAtEnd(file)) {
         ReadTextLine(file, line);
-        if (FindText("[", line) > 0) return false;
+        if (FirstPosition(line, '[') > 0) return false;
         if (!TrimAndTestLine(line)) continue;
         int16_t at = FindText(key, line);
         if (at >= 1 && at <= lastStart) return true;

@@ -29,7 +29,12 @@ bool SameText(const ShortText& a, const ShortText& b) {
     return true;
 }
 
-bool SameText(const ShortText& a, const char* b) { return SameText(a, TextOf(b)); }
+bool SameText(const ShortText& a, const char* b) {
+    uint16_t i = 0;
+    for (; i < a.Length; i++)
+        if (b[i] == 0 || a.Chars[i] != (uint8_t)b[i]) return false;
+    return b[i] == 0 || i == ShortTextCapacity;  // b is cut at 255 as TextOf would
+}
 
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
     uint16_t n = text.Length < capacity ? text.Length : (uint16_t)(capacity - 1);
@@ -64,28 +69,33 @@ ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
     return result;
 }
 
-int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from) {
+// FindTextFrom on a pattern of `length` bytes.
+static int16_t FindBytesFrom(const uint8_t* pattern, uint16_t length, const ShortText& text, int16_t from) {
     if (from < 1) from = 1;
-    int16_t p = 1, t = from, start = from;
-    for (;;) {
-        if (p > pattern.Length) return start;
-        if (start > text.Length || t > text.Length) return 0;
-        if (FoldCase(pattern.Chars[p - 1]) == FoldCase(text.Chars[t - 1])) {
-            p++;
-            t++;
-        } else {
-            start++;
-            p = 1;
-            t = start;
-        }
+    if (length == 0) return from;
+    uint8_t first = FoldCase(pattern[0]);
+    for (int16_t start = from; start + (int16_t)length - 1 <= text.Length; start++) {
+        if (FoldCase(text.Chars[start - 1]) != first) continue;
+        uint16_t p = 1;
+        while (p < length && FoldCase(pattern[p]) == FoldCase(text.Chars[start - 1 + p])) p++;
+        if (p == length) return start;
     }
+    return 0;
+}
+
+int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from) {
+    return FindBytesFrom(pattern.Chars, pattern.Length, text, from);
 }
 
 int16_t FindText(const ShortText& pattern, const ShortText& text) {
     return FindTextFrom(pattern, text, 1);
 }
 
-int16_t FindText(const char* pattern, const ShortText& text) { return FindText(TextOf(pattern), text); }
+int16_t FindText(const char* pattern, const ShortText& text) {
+    uint16_t length = 0;
+    while (pattern[length] && length < ShortTextCapacity) length++;
+    return FindBytesFrom((const uint8_t*)pattern, length, text, 1);
+}
 
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
@@ -97,8 +107,15 @@ bool TrimAndTestLine(ShortText& line) {
     int16_t first = 1;
     while (first <= line.Length && line.Chars[first - 1] == ' ') first++;
     if (first > line.Length) return false;
-    line = SubText(line, first, line.Length);
+    line.Length = (uint8_t)(line.Length - (first - 1));
+    __builtin_memmove(line.Chars, line.Chars + first - 1, line.Length);
     return line.Chars[0] != ';';
+}
+
+bool StartsAfterSpaces(const ShortText& line, uint8_t c) {
+    uint8_t first = 0;
+    while (first < line.Length && line.Chars[first] == ' ') first++;
+    return first < line.Length && line.Chars[first] == c;
 }
 
 void CutFromLast(ShortText& text, uint8_t c) {

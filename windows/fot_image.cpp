@@ -7,7 +7,6 @@
 #include "text/run_error.h"
 #include "text/write_check.h"
 
-const uint16_t FotReadBackSize = 512;
 
 struct FotFont {
     const char* ModuleName;  // the font's FileBase
@@ -198,8 +197,7 @@ void WriteFotFile(const FotImage& image, const ShortText& path) {
     if (!error) error = DosCommit(handle);
     uint16_t closeError = DosClose(handle);
     if (!error) error = closeError;
-    uint8_t room[FotReadBackSize];
-    if (!error) error = CheckWrittenFile(name.Chars, written, room, FotReadBackSize);
+    if (!error) error = CheckWrittenFile(name.Chars, written);
     if (!error) return;
     SetPendingError(error, "WriteFotFile");
     DosDelete(name.Chars);  // no .FOT cut short stays for Windows to load

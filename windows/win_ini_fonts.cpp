@@ -25,7 +25,7 @@ void ReadWinIniFonts() {
         int16_t row = FindFontByBase(UpperText(line));
         if (row > 0) {
             WriteChars("The font: ");
-            WriteText(FontCatalogue[row].DisplayName);
+            WriteChars(FontCatalogue[row].DisplayName);
             WriteLine(" is already installed..");
             FontCatalogue[row].Found = false;
             FontCatalogue[row].Installed = true;

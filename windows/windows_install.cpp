@@ -35,7 +35,7 @@ ShortText FontDirectoryFor(const ShortText& winIniPath) {
 static ShortText FontFile(int16_t row, const char* extension) {
     ShortText name = FontDirectory;
     AppendChar(name, '\\');
-    AppendText(name, FontCatalogue[row].FileBase);
+    AppendChars(name, FontCatalogue[row].FileBase);
     AppendChars(name, extension);
     return name;
 }
@@ -56,7 +56,7 @@ static void CopyFontsAndWriteResources() {
     NoteFontsCopied(0, due, FontDirectory);
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText source = FontCatalogue[row].FileBase;
+        ShortText source = TextOf(FontCatalogue[row].FileBase);
         AppendChars(source, ".TTF");
         ShortText target = FontFile(row, ".TTF");
         WriteChars("Copying  ");
@@ -79,7 +79,7 @@ static void WriteNewEntries() {
     WriteChars("Installing fonts .. ");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText entry = FontCatalogue[row].DisplayName;
+        ShortText entry = TextOf(FontCatalogue[row].DisplayName);
         AppendChar(entry, '=');
         AppendText(entry, FontFile(row, ".FOT"));
         WriteTextLine(WinIniFile, entry);
@@ -92,16 +92,15 @@ static void WriteNewEntries() {
 // ends the section (the first that, without leading spaces, begins with "[").
 static void RewriteWinIni() {
     bool inFontsSection = false, fontsSectionSeen = false;
-    ShortText line, work;
+    ShortText line;
     while (!TextAtEnd(Backup)) {
         ReadTextLine(Backup, line);
-        work = line;
-        if (inFontsSection && TrimAndTestLine(work) && work.Chars[0] == '[') {
+        if (inFontsSection && StartsAfterSpaces(line, '[')) {
             WriteNewEntries();
             inFontsSection = false;
         }
         if (IsSectionHeader(line, "fonts")) inFontsSection = fontsSectionSeen = true;
-        if (inFontsSection && work.Length == 0) continue;
+        if (inFontsSection && line.Length == 0) continue;
         CopyLineWhole(Backup, line, WinIniFile);
     }
     if (inFontsSection) WriteNewEntries();

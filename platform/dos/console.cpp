@@ -1,10 +1,47 @@
 // console.cpp: console output through handle 1 and keys through function 07h.
+// Output is held in a buffer and written out before every key read, at the exit
+// and when the buffer is full, so the screen and a redirected file get the same
+// bytes in the same order as with one write per piece, in far fewer DOS calls.
 #include "platform/dos/dos_calls.h"
 #include "platform/platform.h"
 
-void DosWriteConsole(const void* bytes, uint16_t count) {
+const uint16_t ConsoleBufferSize = 512;
+
+static uint8_t ConsoleBuffer[ConsoleBufferSize];
+static uint16_t ConsoleHeld;
+
+static void WriteHandle1(const void* bytes, uint16_t count) {
     DosRegisters r = {.ax = 0x4000, .bx = 1, .cx = count, .dx = Near(bytes)};
     CallDos(r);
+}
+
+void DosFlushConsole() {
+    if (ConsoleHeld == 0) return;
+    uint16_t count = ConsoleHeld;
+    ConsoleHeld = 0;  // first, so a handler that flushes again writes nothing twice
+    WriteHandle1(ConsoleBuffer, count);
+}
+
+// Inside a critical error handler handle writes are not allowed: the held bytes go
+// out one by one through function 06h (02h for the byte FFh, which 06h takes as a
+// request for input), so the handler's line comes after them on the screen.
+void WriteHeldConsoleByCharacters() {
+    for (uint16_t i = 0; i < ConsoleHeld; i++) {
+        uint8_t c = ConsoleBuffer[i];
+        DosRegisters r = {.ax = (uint16_t)(c == 0xFF ? 0x0200 : 0x0600), .dx = c};
+        CallDos(r);
+    }
+    ConsoleHeld = 0;
+}
+
+void DosWriteConsole(const void* bytes, uint16_t count) {
+    if (count > ConsoleBufferSize - ConsoleHeld) DosFlushConsole();
+    if (count > ConsoleBufferSize) {
+        WriteHandle1(bytes, count);
+        return;
+    }
+    __builtin_memcpy(ConsoleBuffer + ConsoleHeld, bytes, count);
+    ConsoleHeld = (uint16_t)(ConsoleHeld + count);
 }
 
 // True when standard input is a file whose end has been reached. Function 07h
@@ -18,6 +55,7 @@ static bool InputExhausted() {
 }
 
 uint8_t DosReadKey() {
+    DosFlushConsole();
     if (InputExhausted()) return 3;
     DosRegisters r = {.ax = 0x0700};
     CallDos(r);

@@ -42,6 +42,12 @@ static inline uint8_t PeekFar(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+// Writes out the console output held so far. Everything that writes to the
+// screen other than through DosWriteConsole (a DOS prompt, the exit) calls it first.
+extern "C" void DosFlushConsole();
+// The same from inside a critical error handler, through the console functions.
+void WriteHeldConsoleByCharacters();
+
 // Segment of the program segment prefix, saved by the start-up code.
 extern "C" uint16_t PspSegment;
 

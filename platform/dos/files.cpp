@@ -27,9 +27,8 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     return Result(carry, r);
 }
 
+// Nothing else moves the disk transfer area, so FindFirst's setting holds.
 uint16_t DosFindNext(DosFoundEntry* entry) {
-    DosRegisters dta = {.ax = 0x1A00, .dx = Near(SearchArea)};
-    CallDos(dta);
     DosRegisters r = {.ax = 0x4F00};
     bool carry = CallDos(r);
     if (!carry) CopyFoundEntry(entry);

@@ -146,6 +146,7 @@ extern "C" uint8_t CriticalErrorAnswer(uint16_t ax, uint16_t di, uint16_t si, ui
     uint8_t kind = (uint8_t)(ax >> 8);
     bool retry = false;
     if (ErrorsShown) {
+        WriteHeldConsoleByCharacters();
         PutChars("\r\n");  // the program's line may be open
         PutErrorLine(kind, (uint8_t)ax, (uint8_t)di, bp, si);
         PutChars(". Retry or Fail (R/F)? ");

@@ -11,7 +11,11 @@ OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
 /* HEAP_SIZE comes from the build (--defsym), the same number as the host's arena. */
-STACK_SIZE = 10240;
+/* The stack: the deepest use measured (bench/dos_calls.py: 4,010 bytes, a first run
+   that installs everything, also with a 60 KB WIN.INI and 200 extra fonts), 512
+   bytes for the Ctrl-Break and critical-error handlers that run on it, and 598
+   bytes for hardware interrupts and paths no run reaches. */
+STACK_SIZE = 5120;
 
 SECTIONS
 {
@@ -45,15 +49,19 @@ SECTIONS
     LONG(0) LONG(0) LONG(0) LONG(0)
     *(.rodata .rodata.*)
   }
-  .data : { *(.data .data.*) }
-  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  /* Each section's place in the file follows its offset in the segment, also when
+     its alignment leaves a gap: DOS loads the file as one piece. */
+  .data : AT(0x20 + SIZEOF(.text) + ADDR(.data)) { *(.data .data.*) }
+  .init_array : AT(0x20 + SIZEOF(.text) + ADDR(.init_array)) { *(.init_array .init_array.* .ctors .ctors.*) }
   __data_file_end = .;
   __file_size = 0x20 + SIZEOF(.text) + __data_file_end;
 
   .bss (NOLOAD) : {
+    . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
+    . = ALIGN(4);
     __bss_end = .;
   }
   __heap_start = ALIGN(16);

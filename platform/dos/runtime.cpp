@@ -25,6 +25,16 @@ void* memset(void* to, int value, size_t n) {
     return to;
 }
 
+// The text reader looks for line ends and Ctrl-Z with it: one string
+// instruction for a whole run.
+void* memchr(const void* bytes, int value, size_t n) {
+    if (n == 0) return nullptr;
+    const char* p = (const char*)bytes;
+    bool found;
+    asm volatile("repne scasb" : "=@ccz"(found), "+D"(p), "+c"(n) : "a"(value) : "memory");
+    return found ? (void*)(p - 1) : nullptr;
+}
+
 int memcmp(const void* a, const void* b, size_t n) {
     const unsigned char* x = (const unsigned char*)a;
     const unsigned char* y = (const unsigned char*)b;

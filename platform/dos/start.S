@@ -15,13 +15,15 @@ _start:
     movw %ax, %ds
     movw %ax, %es
     movzwl %sp, %esp                # 32-bit addressing needs the high word clear
-    movw $__bss_start, %di
-    movw $__bss_end, %cx
-    subw %di, %cx
-    xorb %al, %al
-    rep stosb
+    movl $__bss_start, %edi         # by double words: the linker script aligns both ends
+    movl $__bss_end, %ecx
+    subl %edi, %ecx
+    shrl $2, %ecx
+    xorl %eax, %eax
+    rep stosl
     movw %dx, PspSegment
     calll DosStartUp                # the program's own handlers and glyphs
     calll ProgramMain
+    calll DosFlushConsole
     movw $0x4C00, %ax
     int $0x21

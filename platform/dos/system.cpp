@@ -93,6 +93,7 @@ void DosStartUp() {
 
 // Every ending comes here: the normal end, a runtime error, Ctrl-C and Ctrl-Break.
 void DosExit(uint8_t code) {
+    DosFlushConsole();
     RestoreRomGlyphs();
     RestoreHandlers();
     DosRegisters r = {.ax = (uint16_t)(0x4C00 | code)};

@@ -24,6 +24,8 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
     CallDos(space);  // AX sectors per cluster (FFFFh: no such drive), BX free, CX bytes
     if (space.ax == 0xFFFF || space.ax == 0 || space.cx == 0) return count;
     uint32_t cluster = (uint32_t)space.ax * space.cx, position, size, back;
+    // The free clusters alone hold it: no need to learn where the file ends.
+    if ((uint32_t)space.bx * cluster >= count) return count;
     if (!Seek(handle, 1, 0, &position) || !Seek(handle, 2, 0, &size) ||
         !Seek(handle, 0, position, &back))
         return count;

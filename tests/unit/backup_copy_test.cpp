@@ -90,7 +90,9 @@ class CopyTest : public DriveTest {};
 
 TEST_F(CopyTest, CopyFileIsExact) {
     MakeDir("WINDOWS/WEBFONTS");
-    for (size_t size : {0, 1, 3, 511, 512, 513, 4096, 65535, 65536, 70001}) {
+    const size_t block = DosCopyBufferRoom;  // one read of the copy buffer
+    for (size_t size : {(size_t)0, (size_t)1, (size_t)3, (size_t)511, (size_t)512, (size_t)513, (size_t)4096,
+                        block - 1, block, block + 1, 2 * block, (size_t)65535, (size_t)65536, (size_t)130001}) {
         SCOPED_TRACE(size);
         std::string bytes = FontBytes(size);
         if (size >= 3) bytes.replace(0, 3, "\r\n\x1a");

@@ -1,5 +1,5 @@
 // text_file_test.cpp: the line reader and CopyTextFile against a byte-at-a-time
-// reading of the same bytes, with the 512-byte blocks of the reader cut inside
+// reading of the same bytes, with the blocks of the reader cut inside
 // CR LF pairs, before Ctrl-Z and through long lines.
 #include <gtest/gtest.h>
 
@@ -126,6 +126,7 @@ TEST_F(TextFileTest, BlockBoundariesInsideLineEndsAndBeforeCtrlZ) {
     const std::string endings[] = {
         "\r\nNEXT\r\n", "\r\n\x1aJUNK\r\n", "\x1aJUNK", "\rNEXT", "\r", "\r\n",
         "\n\r\n",       "\r\r\n",           "",         "\r\n\r\n\x1a", "\r\x1a\n",
+        "\r\n\r",       "\r\n\r\n",
     };
     for (size_t edge : {(size_t)TextBlockSize, 2 * (size_t)TextBlockSize}) {
         for (size_t at = edge - 3; at <= edge + 2; at++) {

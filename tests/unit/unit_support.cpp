@@ -21,6 +21,7 @@ ShortText T(const std::string& s) {
 }
 
 std::string S(const ShortText& t) { return std::string((const char*)t.Chars, t.Length); }
+std::string S(const char* t) { return std::string(t); }
 
 void RouteConsoleToStderr() {
     HostCaptureConsole(nullptr);

@@ -13,6 +13,7 @@
 ShortText T(const std::string& s);
 // The bytes of a ShortText.
 std::string S(const ShortText& t);
+std::string S(const char* t);
 
 // Drive C: mapped to a new temporary directory that holds C:\FONTS, the
 // working directory; PATH unset. Files are named by their path below the

@@ -1,0 +1,107 @@
+// copy_buffer.cpp: the copy and check buffers in one block of memory taken from
+// DOS (function 48h), read and written with DS pointing at them. When DOS has
+// less than 256 bytes to give, a small block in the program's own data stands in.
+#include "platform/dos/dos_calls.h"
+#include "platform/platform.h"
+
+const uint16_t FallbackSize = 128;  // each of the two buffers
+
+static uint8_t Fallback[2 * FallbackSize];
+static uint16_t CopySegment, CheckSegment, BufferOffset, BufferSize;
+
+static uint16_t DataSegment() {
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
+}
+
+static void TakeBuffer() {
+    if (BufferSize) return;
+    uint16_t paragraphs = 2 * (DosCopyBufferRoom / 16);
+    DosRegisters r = {.ax = 0x4800, .bx = paragraphs};
+    if (CallDos(r)) {  // BX: the largest block DOS has; both buffers share it
+        paragraphs = r.bx & ~1u;
+        r = {.ax = 0x4800, .bx = paragraphs};
+        if (paragraphs < 2 * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
+    }
+    if (paragraphs) {
+        CopySegment = r.ax;
+        CheckSegment = (uint16_t)(r.ax + paragraphs / 2);
+        BufferOffset = 0;
+        BufferSize = (uint16_t)(paragraphs / 2 * 16);
+    } else {
+        CopySegment = CheckSegment = DataSegment();
+        BufferOffset = Near(Fallback);
+        BufferSize = FallbackSize;
+    }
+}
+
+uint16_t DosCopyBufferSize() {
+    TakeBuffer();
+    return BufferSize;
+}
+
+// The offset of the check buffer in its segment (the fallback's second half).
+static uint16_t CheckOffset() {
+    return CheckSegment == CopySegment ? (uint16_t)(BufferOffset + BufferSize) : BufferOffset;
+}
+
+// A read (3Fh) or write (40h) of `count` bytes with DS:DX at segment:offset.
+static uint16_t TransferFar(uint16_t function, uint16_t handle, uint16_t segment, uint16_t offset,
+                            uint16_t count, uint16_t* done) {
+    DosRegisters r = {.ax = function, .bx = handle, .cx = count, .dx = offset};
+    bool carry;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx)
+                 : [segment] "r"(segment)
+                 : "memory");
+    *done = carry ? 0 : r.ax;
+    return carry ? r.ax : 0;
+}
+
+uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    TakeBuffer();
+    return TransferFar(0x3F00, handle, CopySegment, BufferOffset, count, done);
+}
+
+uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    TakeBuffer();
+    return TransferFar(0x4000, handle, CopySegment, BufferOffset, count, done);
+}
+
+uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    TakeBuffer();
+    return TransferFar(0x3F00, handle, CheckSegment, CheckOffset(), count, done);
+}
+
+// The string instructions below take 32-bit counts and pointers (g++ -m16 code
+// may address through ESI, EDI and ECX), so their operands are 32 bits wide.
+void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count) {
+    TakeBuffer();
+    uint16_t segment = CopySegment;
+    uintptr_t source = (uint16_t)(BufferOffset + from), target = (uintptr_t)to, n = count;
+    uintptr_t rest = n % 4u;
+    n /= 4u;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsl\n\t"
+                 "movl %[rest], %%ecx\n\trep movsb\n\tpopw %%ds"
+                 : "+S"(source), "+D"(target), "+c"(n)
+                 : [segment] "r"(segment), [rest] "r"(rest)
+                 : "memory");
+}
+
+// Two string instructions compare the buffers, by double words and then the last
+// bytes: DS:SI the copy, ES:DI the check.
+bool DosCheckBufferMatches(uint16_t count) {
+    TakeBuffer();
+    uint16_t copy = CopySegment, check = CheckSegment;
+    uintptr_t si = BufferOffset, di = CheckOffset(), words = count / 4u, rest = count % 4u;
+    bool same;
+    asm volatile("pushw %%ds\n\tpushw %%es\n\tmovw %[copy], %%ds\n\tmovw %[check], %%es\n\t"
+                 "cmpl %%ecx, %%ecx\n\trepe cmpsl\n\tjne 1f\n\t"
+                 "movl %[rest], %%ecx\n\tcmpl %%ecx, %%ecx\n\trepe cmpsb\n"
+                 "1:\tpopw %%es\n\tpopw %%ds"
+                 : "=@ccz"(same), "+S"(si), "+D"(di), "+c"(words)
+                 : [copy] "r"(copy), [check] "r"(check), [rest] "r"(rest)
+                 : "memory");
+    return same;
+}
