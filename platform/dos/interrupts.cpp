@@ -142,7 +142,10 @@ static bool AskRetry() {
 // too, so it is never answered: Fail when DOS allows it (the failing call then
 // returns an error, which ends the run with its runtime error), else Retry, and
 // Ignore only when DOS allows nothing else.
-extern "C" uint8_t CriticalErrorAnswer(uint16_t ax, uint16_t di, uint16_t si, uint16_t bp) {
+// Called from the handler's assembly entry with its arguments on the stack, whatever
+// register convention the rest of the program is built with.
+extern "C" __attribute__((regparm(0))) uint8_t CriticalErrorAnswer(uint16_t ax, uint16_t di,
+                                                                  uint16_t si, uint16_t bp) {
     uint8_t kind = (uint8_t)(ax >> 8);
     bool retry = false;
     if (ErrorsShown) {
