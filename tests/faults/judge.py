@@ -15,6 +15,7 @@ NETSCAPE_INI = 'NETSCAPE\\NETSCAPE.INI'
 INI_FILES = (WIN_INI, NETSCAPE_INI)
 FONT_DIRECTORY = 'WINDOWS\\WEBFONTS\\'
 BACKUP = re.compile(r'^(WIN|NETSCAPE)\.S\d\d$')
+STOPPED_BEFORE_WORK = 1
 RUNTIME_ERROR = re.compile(rb'Runtime error (\d{3}) at [^\r\n]+\.\r\n\Z')
 
 
@@ -83,10 +84,14 @@ def judge(before, normal, after, console, exit_code, cut):
     if cut:
         return problems
 
-    # The run's own word: a runtime error line and its number as the exit code, or
-    # exit code 0 and every "Done" true.
+    # The run's own word: a runtime error line and its number as the exit code; or
+    # exit code 1, stopped before its work for lack of what it needs, the disk as it
+    # was; or exit code 0 and every "Done" true.
     error = RUNTIME_ERROR.search(console)
-    if exit_code != 0:
+    if exit_code == STOPPED_BEFORE_WORK and not error:
+        if {p: e.data for p, e in after.items()} != {p: e.data for p, e in before.items()}:
+            loss('exit code %d (stopped before its work), and the disk has changed' % exit_code)
+    elif exit_code != 0:
         if not error or int(error.group(1)) != exit_code:
             loss('exit code %d without "Runtime error %03d at PLACE." as the last line'
                  % (exit_code, exit_code))
