@@ -6,7 +6,8 @@
 //   C:\WINDOWS\WIN.INI, C:\NETSCAPE\NETSCAPE.INI, C:\AUTOEXEC.BAT (the PATH comes
 //   from it), and the names of the files in C:\FONTS, one a line.
 // A part that is not there is a file that is not there. The program runs in C:\FONTS
-// with the keys "Y", then once more on the disk it left. Besides the sanitizers'
+// with the keys "Y", as the host edition started with --drive C=DIR --cd C:\FONTS,
+// then once more on the disk it left. Besides the sanitizers'
 // checks, a finding is:
 //   - an exit code other than 0 and 1 without "Runtime error NNN at PLACE." as the
 //     last line, with NNN the exit code; or exit code 1 (a stop before the work)
@@ -113,26 +114,25 @@ struct RunResult {
     std::string Console;
 };
 
+// The host edition's own entry (host_main.cpp, built here with main renamed), so the
+// options and the PATH from AUTOEXEC.BAT are set up as for a user.
+int HostMain(int argc, char** argv);
+
 // One run of the program on the disk as it lies.
 static RunResult RunProgram() {
     static std::string console;  // static: a longjmp skips the destructors of locals
+    static std::string drive;
     console.clear();
+    drive = "C=" + Root;
+    char* argv[] = {(char*)"qorval", (char*)"--drive", (char*)drive.c_str(), (char*)"--cd",
+                    (char*)"C:\\FONTS", (char*)"--dos-version", (char*)"6.22", (char*)"--program",
+                    (char*)"QORVAL.EXE", (char*)"--console", (char*)"raw", nullptr};
     ResetCoreValues();
     HostResetDrives();
-    HostMapDrive('C', Root);
-    HostSetCurrentDirectory("C:\\FONTS");
-    std::string path;
-    HostSetPathVariable(HostPathFromAutoexec(&path) ? path : "", true);
-    HostSetDosVersion(6, 22);
-    HostSetProgramName("QORVAL.EXE");
-    HostSetConsoleUtf8(false);
-    HostCaptureConsole(&console);
     HostSetKeys("Y");
+    HostCaptureConsole(&console);
     int code = setjmp(RunEnd);
-    if (code == 0) {
-        ProgramMain();
-        DosExit(0);
-    }
+    if (code == 0) HostMain((int)(sizeof argv / sizeof argv[0]) - 1, argv);
     HostCaptureConsole(nullptr);
     // The handles a run that ended early left open.
     for (uint16_t handle = 5; handle < 5 + 64; handle++) DosClose(handle);
