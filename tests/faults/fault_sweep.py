@@ -93,7 +93,10 @@ def main():
     args = parser.parse_args()
     faults = os.path.abspath(args.faults)
     started = time.time()
-    session = tempfile.mkdtemp(prefix='qorval-faults-')
+    # In memory where there is room: the runs commit every file they write, which a
+    # disk makes slow and a memory file system does not.
+    shm = '/dev/shm' if os.access('/dev/shm', os.W_OK) else None
+    session = tempfile.mkdtemp(prefix='qorval-faults-', dir=shm)
     try:
         before = host.read_folder_tree(DISK)
         work = tempfile.mkdtemp(dir=session)
