@@ -12,7 +12,8 @@ The disk is tests/faults/disk on the small hard-disk image (one 512-byte sector 
 cluster), the program in C:\\FONTS, the key Y; FILLER.BIN in the root takes the
 space but for the free size asked. Many disks run in one DOSBox session: each is
 mounted as C: in turn. A run that ends with exit code 0 must leave the disk of a
-normal run (one with room to spare) byte for byte. Exit code 1 on a loss.
+normal run (one with room to spare) byte for byte; after every run fsck.fat must find
+the file system sound. Exit code 1 on a loss.
 """
 
 import argparse
@@ -131,8 +132,23 @@ def run_free_sizes(exe, sizes, workdir, sessions=2):
         for numbers, found in zip(batches, pool.map(session, batches)):
             results.update(zip(numbers, found))
     return [(size, results[i], dosbox.read_tree(images[i], LEAVE_OUT if size is not None
-                                                else LEAVE_OUT[:1]))
+                                                else LEAVE_OUT[:1]), file_system_damage(images[i]))
             for i, size in enumerate(sizes)]
+
+
+def file_system_damage(image):
+    """What fsck.fat finds wrong with the image's FAT partition (read only), or ''."""
+    with open(image, 'rb') as f:
+        f.seek(dosbox.PARTITION_OFFSET)
+        volume = f.read()
+    with tempfile.NamedTemporaryFile(suffix='.fat') as copy:
+        copy.write(volume)
+        copy.flush()
+        done = subprocess.run(['fsck.fat', '-n', copy.name], capture_output=True)
+    if done.returncode == 0:
+        return ''
+    lines = [l.strip() for l in done.stdout.decode('cp437', 'replace').splitlines()[1:] if l.strip()]
+    return '; '.join(lines[:4]) + (' ...' if len(lines) > 4 else '')
 
 
 def bytes_needed(before, normal):
@@ -159,8 +175,9 @@ def main():
     workdir = tempfile.mkdtemp(prefix='qorval-disk-full-')
     try:
         before = dosbox.read_folder(DISK)
-        (_, result, normal), = run_free_sizes(exe, [None], os.path.join(workdir, 'normal'))
-        if result.exit_code != 0 or judge.judge(before, normal, normal, result.console, 0, False):
+        (_, result, normal, damage), = run_free_sizes(exe, [None], os.path.join(workdir, 'normal'))
+        if result.exit_code != 0 or damage or \
+                judge.judge(before, normal, normal, result.console, 0, False):
             sys.exit('error: the run with room to spare did not install (exit code %d):\n%s'
                      % (result.exit_code, result.console.decode('cp862', 'replace')))
         need = bytes_needed(before, normal)
@@ -179,9 +196,11 @@ def main():
         shutil.rmtree(workdir, ignore_errors=True)
 
     losses = 0
-    for size, result, tree in runs:
+    for size, result, tree, damage in runs:
         problems = judge.judge(before, normal, tree, result.console, result.exit_code, False)
         found = [text for kind, text in problems if kind == 'loss']
+        if damage:
+            found.append('the file system is damaged: fsck.fat: ' + damage)
         was_done = judge.done(normal, tree, result.exit_code)
         if result.exit_code == 0 and not was_done:
             found.append('exit code 0, and the disk is not as a normal run leaves it')
