@@ -9,12 +9,13 @@
 
 void HoldBreakForChanges();
 
-// What is done so far, in order, for the line a break ends the run with: a new
-// step, or the last step again in its newer form (e.g. a count of fonts).
-void NoteDone(const ShortText& step);
-void NoteDoneAgain(const ShortText& step);
-// "C:\WINDOWS\WIN.INI saved as WIN.S00" and "C:\WINDOWS\WIN.INI changed".
+// What is done so far, in order, for that line. The paths are remembered by
+// reference: they must live until the run ends (program-wide values).
+// "C:\WINDOWS\WIN.INI saved as WIN.S00"
 void NoteSaved(const ShortText& path, const ShortText& backupName);
+// "2 of 3 fonts copied to C:\WINDOWS\WEBFONTS"; a later count replaces the last one.
+void NoteFontsCopied(int16_t copied, int16_t due, const ShortText& directory);
+// "C:\WINDOWS\WIN.INI changed"
 void NoteChanged(const ShortText& path);
 
 // A point where nothing is half done: a Ctrl-Break that came ends the run here.

@@ -47,23 +47,13 @@ static void MakeFontDirectory() {
     WriteChars("  ");
 }
 
-// "2 of 3 fonts copied to C:\WINDOWS\WEBFONTS", for the line of a Ctrl-Break.
-static ShortText FontsCopiedStep(int16_t copied, int16_t due) {
-    ShortText step = ZeroPadded(copied, 1);
-    AppendChars(step, " of ");
-    AppendText(step, ZeroPadded(due, 1));
-    AppendChars(step, " fonts copied to ");
-    AppendText(step, FontDirectory);
-    return step;
-}
-
 // Each font's .TTF copy and .FOT file, both read back as written, before the
 // next font (and before WIN.INI names any of them).
 static void CopyFontsAndWriteResources() {
     int16_t due = 0, copied = 0;
     for (int16_t row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) due++;
-    NoteDone(FontsCopiedStep(0, due));
+    NoteFontsCopied(0, due, FontDirectory);
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
         ShortText source = FontCatalogue[row].FileBase;
@@ -79,7 +69,7 @@ static void CopyFontsAndWriteResources() {
         PutTtfName(Image, target);
         WriteFotFile(Image, FontFile(row, ".FOT"));
         CheckPendingError();
-        NoteDoneAgain(FontsCopiedStep(++copied, due));
+        NoteFontsCopied(++copied, due, FontDirectory);
         StopHereOnBreak();
     }
 }

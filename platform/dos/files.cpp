@@ -1,5 +1,6 @@
 // files.cpp: directory search, attributes and file handles through INT 21h.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 // The disk transfer area of every directory search (43 bytes, layout by DOS).
@@ -105,6 +106,11 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    // A full disk is a short write; a write of nothing would move the file's end.
+    if (count > 0 && (count = RoomForWrite(handle, count)) == 0) {
+        *done = 0;
+        return 0;
+    }
     DosRegisters r = {.ax = 0x4000, .bx = handle, .cx = count, .dx = Near(buffer)};
     bool carry = CallDos(r);
     *done = carry ? 0 : r.ax;
