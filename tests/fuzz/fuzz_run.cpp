@@ -284,16 +284,18 @@ static void BuildDisk(const std::vector<std::string>& parts) {
 //    has installed the one, the next run sets the pair: NETSCAPE.INI and a new
 //    NETSCAPE.Snn may change.
 //  - The [fonts] reader ends the section at the first line holding "[" anywhere,
-//    the rewrite at the first that begins with "[" (after spaces): with a line such
-//    as "Arial [Bold]=ARIALB.FOT" in [fonts] the reader never sees the entries the
-//    rewrite adds after it, and every run adds them again: WIN.INI and a new
-//    WIN.Snn may change.
+//    the rewrite at the first that begins with "[" after its leading spaces: with a
+//    line such as "Arial [Bold]=ARIALB.FOT" or a header indented by a tab in
+//    [fonts], the reader never sees the entries the rewrite adds after it, and
+//    every run adds them again: WIN.INI and a new WIN.Snn may change.
 static const char PairLeftForLater[] = "Going to install  Cannot Find Font !!";
 
+// True when a line holds "[" and, after its leading spaces (the space character
+// only), does not begin with it: the reader stops there, the rewrite does not.
 static bool BracketInsideLine(const std::string& text) {
     for (const std::string& line : TextLines(text)) {
-        size_t start = line.find_first_not_of(" \t");
-        if (start != std::string::npos && line.find('[', start + 1) != std::string::npos) return true;
+        size_t start = line.find_first_not_of(' ');
+        if (line.find('[') != std::string::npos && line[start] != '[') return true;
     }
     return false;
 }
