@@ -288,6 +288,10 @@ static void BuildDisk(const std::vector<std::string>& parts) {
 //    line such as "Arial [Bold]=ARIALB.FOT" or a header indented by a tab in
 //    [fonts], the reader never sees the entries the rewrite adds after it, and
 //    every run adds them again: WIN.INI and a new WIN.Snn may change.
+//  - The [INTL] rewrite keeps a line holding "UnicodeConversionCharsetList" as it
+//    stands; when that line is a font0= entry, the survey reads it first next time,
+//    finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI and a new
+//    NETSCAPE.Snn may change.
 static const char PairLeftForLater[] = "Going to install  Cannot Find Font !!";
 
 // True when a line holds "[" and, after its leading spaces (the space character
@@ -296,6 +300,15 @@ static bool BracketInsideLine(const std::string& text) {
     for (const std::string& line : TextLines(text)) {
         size_t start = line.find_first_not_of(' ');
         if (line.find('[') != std::string::npos && line[start] != '[') return true;
+    }
+    return false;
+}
+
+static bool CharsetListInFont0Line(const std::string& text) {
+    for (const std::string& line : TextLines(text)) {
+        if (line.find("UnicodeConversionCharsetList") != std::string::npos &&
+            Upper(line).find("FONT0=") != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -316,7 +329,10 @@ static void SetKnownChangesAside(const RunResult& first, Tree& afterFirst, Tree&
     const char* const sides[][2] = {{"NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE."},
                                     {"WINDOWS/WIN.INI", "FONTS/WIN."}};
     auto winIni = firstTree.find("WINDOWS/WIN.INI");
-    bool known[] = {first.Console.find(PairLeftForLater) != std::string::npos,
+    auto netscapeIni = firstTree.find("NETSCAPE/NETSCAPE.INI");
+    bool known[] = {first.Console.find(PairLeftForLater) != std::string::npos ||
+                        (netscapeIni != firstTree.end() &&
+                         CharsetListInFont0Line(netscapeIni->second)),
                     winIni != firstTree.end() && BracketInsideLine(winIni->second)};
     for (int side = 0; side < 2; side++) {
         if (!known[side]) continue;
