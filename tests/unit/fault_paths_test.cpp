@@ -128,11 +128,14 @@ protected:
 };
 
 // A write that DOS accepts and never stores, wherever it falls: the run ends with
-// 101 where that file was written, WIN.INI keeps its old text, a backup present
-// is whole, and no temporary file or cut-short font file is left.
+// 101 where that file was written, the file it was for keeps its old text, a
+// backup present is whole, and no temporary file or cut-short font file is left.
 TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
-    const std::vector<std::string> places = {"CopyTextFile", "CopyFile", "WriteFotFile",
-                                             "CopyFile", "WriteFotFile", "RewriteFile"};
+    // The writes of the run in order: WIN.INI's backup, two fonts with their .FOT
+    // files, the new WIN.INI, NETSCAPE.INI's backup and the new NETSCAPE.INI.
+    const std::vector<std::string> places = {"CopyTextFile", "CopyFile",     "WriteFotFile",
+                                             "CopyFile",     "WriteFotFile", "RewriteFile",
+                                             "CopyTextFile", "RewriteFile"};
     for (size_t k = 1; k <= places.size(); k++) {
         SCOPED_TRACE(k);
         EXPECT_EXIT(
@@ -142,9 +145,13 @@ TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
                 RunMain();
             },
             ::testing::ExitedWithCode(101), "Runtime error 101 at " + places[k - 1] + "\\.\r\n$");
-        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), WinIni);
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k <= 6);
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), NetscapeIni);
         EXPECT_EQ(HostExists("FONTS/WIN.S00"), k > 1);
+        EXPECT_EQ(HostExists("FONTS/NETSCAPE.S00"), k > 7);
+        if (k > 7) {
+            EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), std::string(NetscapeIni));
+        }
         if (k > 1) {
             EXPECT_EQ(ReadFile("FONTS/WIN.S00"), std::string(WinIni));
         }
@@ -157,9 +164,19 @@ TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
                           ReadFile(std::string("FONTS/") + font));
             }
         }
+        WriteFile("WINDOWS/WIN.INI", WinIni);
         std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
         std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+        std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
     }
+    // Those are all the writes: one more lost write falls after the run's work.
+    EXPECT_EXIT(
+        {
+            RouteConsoleToStderr();
+            Faults.LostWrite = (int)places.size() + 1;
+            RunMain();
+        },
+        ::testing::ExitedWithCode(0), "Installing hebrew font \\.\\. Done\r\n");
 }
 
 // A Ctrl-Break held during the changes ends the run at the next point where
