@@ -41,10 +41,6 @@ BATCH = 16  # disks per DOSBox session
 LEAVE_OUT = [DIRECTORY + '\\' + PROGRAM, dosbox.FILLER]
 
 
-def _batch_file(lines):
-    return ('\r\n'.join(lines) + '\r\n').encode('ascii')
-
-
 def run_session(images, control, timeout=120):
     """Runs the install once on each image, in one DOSBox session. Returns a Result
     per image (console bytes, exit code)."""
@@ -53,13 +49,8 @@ def run_session(images, control, timeout=120):
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
         f.write(KEYS)
     # EXITCODE.BAT N writes the exit code of the program before it to EXITN.TXT.
-    save = ['@echo off'] + ['IF ERRORLEVEL %d GOTO E%d' % (n, n) for n in range(255, -1, -1)]
-    save += ['GOTO END']
-    for n in range(256):
-        save += [':E%d' % n, 'ECHO %d >%sEXIT%%1.TXT' % (n, c), 'GOTO END']
-    save += [':END']
     with open(os.path.join(control, 'EXITCODE.BAT'), 'wb') as f:
-        f.write(_batch_file(save))
+        f.write(dosbox._batch(['@echo off'] + dosbox._exit_code_lines(c + 'EXIT%1.TXT')))
     lines = ['@echo off', 'ver set 6 22', 'SET PATH=' + PATH]
     for i, image in enumerate(images):
         cylinders = os.path.getsize(image) // (dosbox.SECTOR * dosbox.SECTORS_PER_TRACK
@@ -73,7 +64,7 @@ def run_session(images, control, timeout=120):
             dosbox.CONTROL_DRIVE + ':', 'Z:\\IMGMOUNT -u c']
     lines += ['exit']
     with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
-        f.write(_batch_file(lines))
+        f.write(dosbox._batch(lines))
     conf = os.path.join(control, 'dosbox.conf')
     with open(conf, 'w') as f:
         f.write('[sdl]\nusescancodes=false\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\n'
