@@ -1,0 +1,121 @@
+"""judge.py: what a run under a fault may leave behind, checked on the disk after it.
+
+A disk is a tree as tests/harness reads one: a dict from the DOS path of every entry
+(relative to the root, e.g. 'WINDOWS\\WIN.INI') to an Entry (data: bytes, None for a
+directory). A run is judged against the disk before it (`before`) and the disk a
+normal run leaves (`normal`). Each problem is a pair (kind, text):
+  loss    a user's content is lost or cut short, or the run says it did what it did not
+  litter  a file of the run's own is left behind (a temporary file), nothing lost
+"""
+
+import re
+
+WIN_INI = 'WINDOWS\\WIN.INI'
+NETSCAPE_INI = 'NETSCAPE\\NETSCAPE.INI'
+INI_FILES = (WIN_INI, NETSCAPE_INI)
+FONT_DIRECTORY = 'WINDOWS\\WEBFONTS\\'
+BACKUP = re.compile(r'^(WIN|NETSCAPE)\.S\d\d$')
+STOPPED_BEFORE_WORK = 1
+RUNTIME_ERROR = re.compile(rb'Runtime error (\d{3}) at [^\r\n]+\.\r\n\Z')
+
+
+def directory_of(path):
+    return path.rpartition('\\')[0]
+
+
+def base_of(path):
+    return path.rpartition('\\')[2]
+
+
+def data_of(tree, path):
+    entry = tree.get(path)
+    return entry.data if entry is not None else None
+
+
+def claims_done(console, ini):
+    """True when the console says the rewrite of `ini` was done."""
+    name = re.escape(base_of(ini).encode('ascii'))
+    return re.search(rb'Rewriting [^\r\n]*\\' + name + rb' \.\.[^\r\n]*Done\r\n', console) is not None
+
+
+def judge(before, normal, after, console, exit_code, cut):
+    """The problems of one run; `cut` when the run was stopped dead (a power cut:
+    it printed what it printed and exited with no code of its own)."""
+    problems = []
+
+    def loss(text):
+        problems.append(('loss', text))
+
+    # Each INI file holds its old content or its new one. Only inside the replace,
+    # which a power cut can stop, may it be missing: then both contents lie beside it.
+    for ini in INI_FILES:
+        old, new = data_of(before, ini), data_of(normal, ini)
+        got = data_of(after, ini)
+        if got is not None:
+            if got != old and got != new:
+                loss('%s is neither the old nor the new content (%d bytes; old %d, new %d)'
+                     % (ini, len(got), len(old), len(new)))
+            continue
+        beside = [p for p in after if directory_of(p) == directory_of(ini) and p not in before]
+        old_at = [p for p in beside if data_of(after, p) == old]
+        new_at = [p for p in beside if data_of(after, p) == new]
+        if not (cut and old_at and new_at):
+            loss('%s is gone; beside it the old content is %s, the new %s'
+                 % (ini, 'under ' + old_at[0] if old_at else 'nowhere',
+                    'under ' + new_at[0] if new_at else 'nowhere'))
+
+    # Every backup the run made is whole.
+    for path in sorted(after):
+        match = BACKUP.match(base_of(path))
+        if not match or path in before or data_of(after, path) is None:
+            continue
+        ini = WIN_INI if match.group(1) == 'WIN' else NETSCAPE_INI
+        saved, old = data_of(after, path), data_of(before, ini)
+        if saved != old:
+            loss('backup %s is not whole: %d bytes, %s has %d' % (path, len(saved), ini, len(old)))
+
+    # A new WIN.INI names the fonts: each must be whole.
+    if data_of(after, WIN_INI) == data_of(normal, WIN_INI) != data_of(before, WIN_INI):
+        for path in sorted(p for p in normal if p.startswith(FONT_DIRECTORY)):
+            if data_of(normal, path) is not None and data_of(after, path) != data_of(normal, path):
+                loss('the new WIN.INI names %s, which is %s' % (
+                    path, 'missing' if path not in after else 'not whole'))
+
+    if cut:
+        return problems
+
+    # The run's own word: a runtime error line and its number as the exit code; or
+    # exit code 1, stopped before its work for lack of what it needs, the disk as it
+    # was; or exit code 0 and every "Done" true.
+    error = RUNTIME_ERROR.search(console)
+    if exit_code == STOPPED_BEFORE_WORK and not error:
+        if {p: e.data for p, e in after.items()} != {p: e.data for p, e in before.items()}:
+            loss('exit code %d (stopped before its work), and the disk has changed' % exit_code)
+    elif exit_code != 0:
+        if not error or int(error.group(1)) != exit_code:
+            loss('exit code %d without "Runtime error %03d at PLACE." as the last line'
+                 % (exit_code, exit_code))
+    else:
+        if error:
+            loss('exit code 0 after "%s"' % error.group(0).decode('ascii', 'replace').strip())
+        for ini in INI_FILES:
+            said = claims_done(console, ini)
+            if said and data_of(after, ini) != data_of(normal, ini):
+                loss('the run says %s is rewritten, and it is not' % ini)
+            if not said and data_of(after, ini) != data_of(before, ini):
+                loss('%s is rewritten without a word' % ini)
+        for path in sorted(set(after) & (set(before) | set(normal))):
+            if data_of(after, path) not in (data_of(before, path), data_of(normal, path)):
+                loss('exit code 0, and %s is neither as before nor as a normal run leaves it'
+                     % path)
+
+    for path in sorted(set(after) - set(before) - set(normal)):
+        problems.append(('litter', '%s is left behind (%d bytes)'
+                         % (path, len(data_of(after, path) or b''))))
+    return problems
+
+
+def done(normal, after, exit_code):
+    """True when the run did the whole job: exit code 0 and the disk of a normal run."""
+    return exit_code == 0 and {p: e.data for p, e in after.items()} == \
+        {p: e.data for p, e in normal.items()}

@@ -1,0 +1,377 @@
+// fuzz_run.cpp: a libFuzzer target over the whole run of the host edition on a small
+// disk built from each input.
+//
+// An input is up to four parts, each ended by a line holding only the byte 1Eh
+// (record separator), the last part by the end of the input:
+//   C:\WINDOWS\WIN.INI, C:\NETSCAPE\NETSCAPE.INI, C:\AUTOEXEC.BAT (the PATH comes
+//   from it), and the names of the files in C:\FONTS, one a line.
+// A part that is not there is a file that is not there. The program runs in C:\FONTS
+// with the keys "Y", as the host edition started with --drive C=DIR --cd C:\FONTS,
+// then once more on the disk it left. Besides the sanitizers'
+// checks, a finding is:
+//   - an exit code other than 0 and 1 without "Runtime error NNN at PLACE." as the
+//     last line, with NNN the exit code; or exit code 1 (a stop before the work)
+//     with the disk changed;
+//   - a line of the old WIN.INI outside its [fonts] section missing from the new
+//     one, or out of order;
+//   - after a first run that ends with exit code 0, a second run that changes the disk.
+//
+// The core keeps its values in its own static data, which a real run starts with
+// once. Its objects are built with their .data and .bss renamed qorval_data and
+// qorval_bss (see build/CMakeLists.txt), so every run starts from a copy of them as
+// they were at start-up. DosExit returns to the run through a longjmp.
+#include <dirent.h>
+#include <setjmp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_setup.h"
+#include "platform/platform.h"
+
+extern "C" char __start_qorval_data[], __stop_qorval_data[];
+extern "C" char __start_qorval_bss[], __stop_qorval_bss[];
+
+static jmp_buf RunEnd;
+static std::vector<char> DataAtStart;
+static std::string Root;  // the host directory of drive C:
+
+void DosExit(uint8_t code) { longjmp(RunEnd, code + 1); }
+
+// Plain byte copies: the sections hold the sanitizers' red zones around each value,
+// which a checked copy would report.
+__attribute__((no_sanitize("address"))) static void CopyBytes(volatile char* to,
+                                                              const volatile char* from,
+                                                              size_t count) {
+    for (size_t i = 0; i < count; i++) to[i] = from[i];
+}
+
+__attribute__((no_sanitize("address"))) static void ResetCoreValues() {
+    CopyBytes(__start_qorval_data, DataAtStart.data(), DataAtStart.size());
+    for (volatile char* p = __start_qorval_bss; p < __stop_qorval_bss; p++) *p = 0;
+}
+
+typedef std::map<std::string, std::string> Tree;  // host path below Root -> bytes ("/" for a directory)
+
+static void ReadTree(const std::string& dir, const std::string& prefix, Tree& tree) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = dir + "/" + name, key = prefix + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            tree[key] = "/";
+            ReadTree(path, key + "/", tree);
+        } else {
+            FILE* f = std::fopen(path.c_str(), "rb");
+            std::string bytes;
+            char block[4096];
+            size_t n;
+            while (f && (n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+            if (f) std::fclose(f);
+            tree[key] = bytes;
+        }
+    }
+    closedir(d);
+}
+
+static void RemoveTree(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            RemoveTree(path);
+            rmdir(path.c_str());
+        } else {
+            unlink(path.c_str());
+        }
+    }
+    closedir(d);
+}
+
+static void WriteHostFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+struct RunResult {
+    int ExitCode;
+    std::string Console;
+};
+
+// The host edition's own entry (host_main.cpp, built here with main renamed), so the
+// options and the PATH from AUTOEXEC.BAT are set up as for a user.
+int HostMain(int argc, char** argv);
+
+// One run of the program on the disk as it lies.
+static RunResult RunProgram() {
+    static std::string console;  // static: a longjmp skips the destructors of locals
+    static std::string drive;
+    console.clear();
+    drive = "C=" + Root;
+    char* argv[] = {(char*)"qorval", (char*)"--drive", (char*)drive.c_str(), (char*)"--cd",
+                    (char*)"C:\\FONTS", (char*)"--dos-version", (char*)"6.22", (char*)"--program",
+                    (char*)"QORVAL.EXE", (char*)"--console", (char*)"raw", nullptr};
+    ResetCoreValues();
+    HostResetDrives();
+    HostSetKeys("Y");
+    HostCaptureConsole(&console);
+    int code = setjmp(RunEnd);
+    if (code == 0) HostMain((int)(sizeof argv / sizeof argv[0]) - 1, argv);
+    HostCaptureConsole(nullptr);
+    // The handles a run that ended early left open.
+    for (uint16_t handle = 5; handle < 5 + 64; handle++) DosClose(handle);
+    return RunResult{code - 1, console};
+}
+
+[[noreturn]] static void Finding(const char* what, const std::string& detail,
+                                 const RunResult& run) {
+    std::fprintf(stderr, "\nFINDING: %s\n%s\nexit code %d; console:\n%s\n", what,
+                 detail.c_str(), run.ExitCode, run.Console.c_str());
+    std::abort();
+}
+
+// The lines of a text as the installer reads them: each ends at a carriage return
+// (and a line feed after it); a Ctrl-Z ends the text.
+static std::vector<std::string> TextLines(std::string text) {
+    size_t ctrlZ = text.find('\x1A');
+    if (ctrlZ != std::string::npos) text.resize(ctrlZ);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t cr = text.find('\r', at);
+        if (cr == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, cr - at));
+        at = cr + 1;
+        if (at < text.size() && text[at] == '\n') at++;
+    }
+    return lines;
+}
+
+static std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return s;
+}
+
+// The lines of WIN.INI that lie outside every [fonts] section for certain: a line
+// that holds "[fonts]" in any case may open one, which lasts until a line that
+// starts with "[" and holds no "[fonts]".
+static std::vector<std::string> LinesOutsideFonts(const std::string& text) {
+    std::vector<std::string> outside;
+    bool inside = false;
+    for (const std::string& line : TextLines(text)) {
+        bool opens = Upper(line).find("[FONTS]") != std::string::npos;
+        if (opens) inside = true;
+        else if (!line.empty() && line[0] == '[') inside = false;
+        if (!inside) outside.push_back(line);
+    }
+    return outside;
+}
+
+static void CheckWinIniLines(const std::string& before, const std::string& after,
+                             const RunResult& run) {
+    std::vector<std::string> newLines = TextLines(after);
+    size_t at = 0;
+    for (const std::string& line : LinesOutsideFonts(before)) {
+        while (at < newLines.size() && newLines[at] != line) at++;
+        if (at == newLines.size())
+            Finding("a line of the old WIN.INI outside [fonts] is missing or out of order",
+                    "line: \"" + line + "\"", run);
+        at++;
+    }
+}
+
+static std::string TreeText(const Tree& tree) {
+    std::string text;
+    for (const auto& entry : tree)
+        text += entry.first + (entry.second == "/" ? " (directory)" : " (" +
+                std::to_string(entry.second.size()) + " bytes)") + "\n";
+    return text;
+}
+
+// The last line of the console without its line end (all of it when it does not end
+// in one, which fails every check below).
+static std::string LastLine(const std::string& console) {
+    size_t size = console.size();
+    if (size < 2 || console.compare(size - 2, 2, "\r\n") != 0) return console;
+    size_t end = size - 2;
+    size_t before = end == 0 ? std::string::npos : console.rfind("\r\n", end - 1);
+    size_t start = before == std::string::npos ? 0 : before + 2;
+    return console.substr(start, end - start);
+}
+
+static void CheckExit(const RunResult& run, const Tree& before, const Tree& after) {
+    if (run.ExitCode == 0) return;
+    if (run.ExitCode == 1) {
+        if (before != after)
+            Finding("exit code 1 (a stop before the work), and the disk changed", TreeText(after),
+                    run);
+        return;
+    }
+    char start[32];
+    std::snprintf(start, sizeof start, "Runtime error %03d at ", run.ExitCode);
+    std::string last = LastLine(run.Console);
+    if (last.compare(0, std::strlen(start), start) != 0 || last.size() <= std::strlen(start) ||
+        last.back() != '.')
+        Finding("an exit code without its runtime error line", last, run);
+}
+
+// The input's parts: up to four, each ended by "\n\x1E\n".
+static std::vector<std::string> SplitInput(const uint8_t* data, size_t size) {
+    static const char Separator[] = "\n\x1E\n";
+    std::string input((const char*)data, size);
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (parts.size() < 4) {
+        size_t end = input.find(Separator, at);
+        if (end == std::string::npos) {
+            if (at < input.size() || parts.empty()) parts.push_back(input.substr(at));
+            break;
+        }
+        parts.push_back(input.substr(at, end - at));
+        at = end + sizeof Separator - 1;
+    }
+    return parts;
+}
+
+static void BuildDisk(const std::vector<std::string>& parts) {
+    RemoveTree(Root);
+    mkdir((Root + "/WINDOWS").c_str(), 0777);
+    mkdir((Root + "/NETSCAPE").c_str(), 0777);
+    mkdir((Root + "/FONTS").c_str(), 0777);
+    const char* const files[] = {"/WINDOWS/WIN.INI", "/NETSCAPE/NETSCAPE.INI", "/AUTOEXEC.BAT"};
+    for (size_t i = 0; i < 3 && i < parts.size(); i++) WriteHostFile(Root + files[i], parts[i]);
+    if (parts.size() < 4) return;
+    size_t at = 0, count = 0;
+    const std::string& names = parts[3];
+    while (at <= names.size() && count < 16) {
+        size_t end = names.find('\n', at);
+        if (end == std::string::npos) end = names.size();
+        std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        if (name.empty() || name.size() > 12 || name == "." || name == ".." ||
+            name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+            continue;
+        WriteHostFile(Root + "/FONTS/" + name, name + " font\r\n");
+        count++;
+    }
+}
+
+// Two known ways in which a second run goes on with the first one's job, left out of
+// the comparison so that the fuzzer looks further (each is reported):
+//  - A pair of which one font is in the folder and the other installed already is
+//    not set in NETSCAPE.INI (the plan says "Cannot Find Font !!"); once the run
+//    has installed the one, the next run sets the pair: NETSCAPE.INI and a new
+//    NETSCAPE.Snn may change.
+//  - The [fonts] reader ends the section at the first line holding "[" anywhere,
+//    the rewrite at the first that begins with "[" after its leading spaces: with a
+//    line such as "Arial [Bold]=ARIALB.FOT" or a header indented by a tab in
+//    [fonts], the reader never sees the entries the rewrite adds after it, and
+//    every run adds them again: WIN.INI and a new WIN.Snn may change.
+//  - The [INTL] rewrite keeps a line holding "UnicodeConversionCharsetList" as it
+//    stands; when that line is a font0= entry, the survey reads it first next time,
+//    finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI and a new
+//    NETSCAPE.Snn may change.
+static const char PairLeftForLater[] = "Going to install  Cannot Find Font !!";
+
+// True when a line holds "[" and, after its leading spaces (the space character
+// only), does not begin with it: the reader stops there, the rewrite does not.
+static bool BracketInsideLine(const std::string& text) {
+    for (const std::string& line : TextLines(text)) {
+        size_t start = line.find_first_not_of(' ');
+        if (line.find('[') != std::string::npos && line[start] != '[') return true;
+    }
+    return false;
+}
+
+static bool CharsetListInFont0Line(const std::string& text) {
+    for (const std::string& line : TextLines(text)) {
+        if (line.find("UnicodeConversionCharsetList") != std::string::npos &&
+            Upper(line).find("FONT0=") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Leaves `file` and the backups of it that the second run added out of `tree`.
+static void SetAside(Tree& tree, const Tree& first, const std::string& file,
+                     const std::string& backupStart) {
+    tree.erase(file);
+    for (auto entry = tree.begin(); entry != tree.end();) {
+        bool added = entry->first.compare(0, backupStart.size(), backupStart) == 0 &&
+                     !first.count(entry->first);
+        entry = added ? tree.erase(entry) : std::next(entry);
+    }
+}
+
+static void SetKnownChangesAside(const RunResult& first, Tree& afterFirst, Tree& afterSecond) {
+    const Tree firstTree = afterFirst;
+    const char* const sides[][2] = {{"NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE."},
+                                    {"WINDOWS/WIN.INI", "FONTS/WIN."}};
+    auto winIni = firstTree.find("WINDOWS/WIN.INI");
+    auto netscapeIni = firstTree.find("NETSCAPE/NETSCAPE.INI");
+    bool known[] = {first.Console.find(PairLeftForLater) != std::string::npos ||
+                        (netscapeIni != firstTree.end() &&
+                         CharsetListInFont0Line(netscapeIni->second)),
+                    winIni != firstTree.end() && BracketInsideLine(winIni->second)};
+    for (int side = 0; side < 2; side++) {
+        if (!known[side]) continue;
+        SetAside(afterFirst, firstTree, sides[side][0], sides[side][1]);
+        SetAside(afterSecond, firstTree, sides[side][0], sides[side][1]);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    DataAtStart.resize((size_t)(__stop_qorval_data - __start_qorval_data));
+    CopyBytes(DataAtStart.data(), __start_qorval_data, DataAtStart.size());
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    Root = std::string(base) + "/qorval-fuzz-" + std::to_string(getpid());
+    mkdir(Root.c_str(), 0777);
+    std::atexit([] {
+        RemoveTree(Root);
+        rmdir(Root.c_str());
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> parts = SplitInput(data, size);
+    BuildDisk(parts);
+    Tree before, afterFirst, afterSecond;
+    ReadTree(Root, "", before);
+    RunResult first = RunProgram();
+    ReadTree(Root, "", afterFirst);
+    CheckExit(first, before, afterFirst);
+    auto winIni = afterFirst.find("WINDOWS/WIN.INI");
+    if (!parts.empty() && winIni != afterFirst.end()) CheckWinIniLines(parts[0], winIni->second, first);
+    if (first.ExitCode != 0) return 0;
+    RunResult second = RunProgram();
+    ReadTree(Root, "", afterSecond);
+    SetKnownChangesAside(first, afterFirst, afterSecond);
+    if (afterSecond != afterFirst)
+        Finding("a second run changed the disk",
+                "after the first run:\n" + TreeText(afterFirst) + "after the second:\n" +
+                    TreeText(afterSecond) + "second run's console:\n" + second.Console,
+                first);
+    return 0;
+}
