@@ -1,5 +1,7 @@
-// console.cpp: console output to standard output and keys from standard input.
+// console.cpp: console output to standard output, keys from standard input, and
+// SIGINT as Ctrl-Break.
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +12,11 @@
 #include "platform/platform.h"
 
 static bool Utf8 = false;
+// The terminal's own settings while a key is read in raw mode, so that a
+// Ctrl-Break (SIGINT) that ends the program can put them back.
+static struct termios SavedTerminal;
+static volatile sig_atomic_t TerminalRaw = 0;
+static volatile sig_atomic_t BreakHeld = 0, BreakCame = 0;
 static std::string* Capture = nullptr;
 static bool KeysFromText = false;
 static std::string KeyText;
@@ -134,15 +141,45 @@ uint8_t DosReadKey() {
         int c = ReadInputByte(-1);
         return c < 0 ? 3 : (uint8_t)c;
     }
-    struct termios saved, raw;
-    tcgetattr(0, &saved);
-    raw = saved;
+    struct termios raw;
+    tcgetattr(0, &SavedTerminal);
+    raw = SavedTerminal;
     raw.c_lflag &= ~(ICANON | ECHO | ISIG);
     raw.c_iflag &= ~(ICRNL | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    TerminalRaw = 1;
     tcsetattr(0, TCSANOW, &raw);
     uint8_t key = ReadTerminalKey();
-    tcsetattr(0, TCSANOW, &saved);
+    tcsetattr(0, TCSANOW, &SavedTerminal);
+    TerminalRaw = 0;
     return key;
+}
+
+// SIGINT plays Ctrl-Break. Held, it is remembered; otherwise it ends the program
+// at once with exit code 0, as a Ctrl-C at a prompt does, the terminal as it was.
+static void OnBreak(int) {
+    if (BreakHeld) {
+        BreakCame = 1;
+        return;
+    }
+    if (TerminalRaw) tcsetattr(0, TCSANOW, &SavedTerminal);
+    _exit(0);
+}
+
+void HostCatchBreak() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnBreak;
+    action.sa_flags = SA_RESTART;  // a held break does not cut a read short
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void DosHoldBreak(bool hold) { BreakHeld = hold; }
+
+bool DosTakeBreak() {
+    bool came = BreakCame != 0;
+    BreakCame = 0;
+    return came;
 }

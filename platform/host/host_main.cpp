@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
         if (PathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
     }
     HostSetConsoleUtf8(console == -1 ? isatty(1) != 0 : console == 1);
+    HostCatchBreak();
     ProgramMain();
     DosExit(0);
 }
