@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
     icoutils culmus mingw-w64 wine wine64
+# The host edition's tests: the BiDi algorithm (fribidi).
+ensure_packages libfribidi-bin
 
 scripts/check_layers.sh
 cmake -S . -B build -DQORVAL_TESTS=ON >/dev/null

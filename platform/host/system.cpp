@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/platform.h"
 
@@ -46,6 +47,7 @@ uint16_t DosExpandPath(const char* text, char out[DosNameCapacity]) {
 uint16_t DosCommandTail(char* out, uint16_t capacity) { return CopyOut(std::string(), out, capacity); }
 
 void DosExit(uint8_t code) {
+    FinishConsoleOutput();
     std::fflush(stdout);
     std::exit(code);
 }
