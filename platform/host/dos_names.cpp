@@ -8,7 +8,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
+#include "platform/host/host_console.h"
 #include "platform/platform.h"
 
 // The drive table: the host directory of each drive, the current directory of
@@ -147,6 +150,15 @@ static uint32_t PackedTime(time_t t) {
     return date << 16 | clock;
 }
 
+// Names on standard error, once each, a host file or folder that DOS cannot see
+// because its name is no 8.3 name, so that a user knows why it is missing.
+static void TellNotSeen(const std::string& hostPath) {
+    static std::set<std::string> told;
+    if (!told.insert(hostPath).second) return;
+    FlushConsoleOutput();
+    std::fprintf(stderr, "qorval: not seen by DOS (not an 8.3 name): %s\n", hostPath.c_str());
+}
+
 uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
     entries->clear();
     DIR* dir = opendir(hostDirectory.c_str());
@@ -161,15 +173,18 @@ uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>
         }
         std::string hostName = d->d_name;
         if (hostName == "." || hostName == "..") continue;
-        HostEntry entry;
-        if (!NormaliseComponent(hostName, false, &entry.DosForm)) continue;
-        // A host name that DOS would shorten is not its own 8.3 name.
-        if (UpperAscii(hostName) != entry.DosForm) continue;
         // The entry itself, never what a symbolic link points to: a link is no DOS entry.
         struct stat st;
         if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        HostEntry entry;
         entry.HostPath = hostDirectory + "/" + hostName;
+        // A host name that DOS would shorten is not its own 8.3 name.
+        if (!NormaliseComponent(hostName, false, &entry.DosForm) ||
+            UpperAscii(hostName) != entry.DosForm) {
+            if (hostName[0] != '.') TellNotSeen(entry.HostPath);  // not the host's hidden files
+            continue;
+        }
         entry.IsDirectory = S_ISDIR(st.st_mode);
         entry.ReadOnly = !(st.st_mode & S_IWUSR);
         entry.Size = entry.IsDirectory ? 0 : (uint32_t)st.st_size;

@@ -32,10 +32,15 @@ char HostFirstDrive() {
 }
 
 bool HostSetCurrentDirectory(const std::string& dosPath) {
-    if (dosPath.size() < 3 || dosPath[1] != ':' || (dosPath[2] != '\\' && dosPath[2] != '/'))
-        return false;
+    std::string path = dosPath;
+    if (path.size() < 2 || path[1] != ':') {
+        char first = HostFirstDrive();
+        if (!first) return false;
+        path = std::string(1, first) + ":" + path;
+    }
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     DosLookup found;
-    uint16_t error = LookUpDosName(dosPath.c_str(), &found);
+    uint16_t error = LookUpDosName(path.c_str(), &found);
     if (!found.Parsed) return false;
     if (!found.Name.Parts.empty() && (error || !found.Entry.IsDirectory)) return false;
     ChangeDirectory(found.Name);

@@ -12,8 +12,10 @@ bool HostMapDrive(char letter, const std::string& directory);
 void HostResetDrives();
 // The letter of the first drive mapped, 0 when none is.
 char HostFirstDrive();
-// Sets the current drive and directory from a full DOS path such as C:\FONTS.
-// False when it does not name an existing directory.
+// Sets the current drive and directory from a DOS path such as C:\FONTS, as CD
+// would: without a drive it is on the first mapped drive, without a leading
+// backslash it starts at that drive's current directory; a trailing backslash
+// is allowed. False when it does not name an existing directory.
 bool HostSetCurrentDirectory(const std::string& dosPath);
 // The PATH value DOS reports; unset when `isSet` is false.
 void HostSetPathVariable(const std::string& value, bool isSet);

@@ -166,7 +166,9 @@ TEST_F(HostLinksTest, WholeRunNeverReachesOutsideTheDrive) {
         RunInstaller();
         EXPECT_EQ(Tree(Outside), outside);
         for (const auto& [path, what] : links) EXPECT_EQ(Tree(Root)[path], what) << path;
-        if (c.absent) EXPECT_FALSE(fs::exists(HostPath(c.absent))) << c.absent;
+        if (c.absent) {
+            EXPECT_FALSE(fs::exists(HostPath(c.absent))) << c.absent;
+        }
     }
 }
 
