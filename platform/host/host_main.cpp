@@ -179,6 +179,7 @@ static void WriteWinIniHint() {
 int main(int argc, char** argv) {
     const char* slash = std::strrchr(argv[0], '/');
     Self = slash ? slash + 1 : argv[0];
+    HostKeepListings(true);
     bool mapped = false, pathGiven = false;
     std::string cd, path;
     int console = -1;  // -1: by the locale, 0: raw, 1: utf8

@@ -47,6 +47,8 @@ bool HostSetCurrentDirectory(const std::string& dosPath) {
     return true;
 }
 
+void HostKeepListings(bool keep) { KeepDirectoryListings(keep); }
+
 void HostSetPathVariable(const std::string& value, bool isSet) {
     PathValue = isSet ? value : std::string();
 }

@@ -25,6 +25,11 @@ void HostSetDosVersion(uint8_t major, uint8_t minor);
 void HostSetProgramName(const std::string& name);
 // Console bytes are written as CP862 bytes, or converted to UTF-8.
 void HostSetConsoleUtf8(bool utf8);
+// The stand-in DOS reads each directory once and keeps its listing until the
+// program changes that directory (the host edition's entry turns this on). Off,
+// every call reads the directory afresh: for tests that change the drive
+// folders between platform calls.
+void HostKeepListings(bool keep);
 // Makes SIGINT play Ctrl-Break (see DosHoldBreak): held, it is remembered;
 // otherwise it ends the program with exit code 0.
 void HostCatchBreak();

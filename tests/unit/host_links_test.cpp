@@ -77,6 +77,7 @@ protected:
     static int RunInstaller() {
         pid_t child = fork();
         if (child == 0) {
+            HostKeepListings(true);  // as the host edition runs
             HostSetKeys("Y");
             std::string ignored;
             HostCaptureConsole(&ignored);
