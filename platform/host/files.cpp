@@ -1,4 +1,5 @@
-// files.cpp: directory search, attributes and file handles on host directories.
+// files.cpp: directory search, attributes, and the calls on names (open, create,
+// delete, rename, make directory) on host directories.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,31 +10,13 @@
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/handles.h"
 #include "platform/platform.h"
 
-const uint16_t DosErrorInvalidHandle = 6;
 const uint16_t DosErrorNotSameDevice = 17;
-const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
 
-static std::vector<int> OpenFiles;  // host descriptor per handle, -1 when free
 static std::vector<HostEntry> SearchResults;
 static size_t SearchNext;
-
-static uint16_t NewHandle(int fd) {
-    for (size_t i = 0; i < OpenFiles.size(); i++) {
-        if (OpenFiles[i] < 0) {
-            OpenFiles[i] = fd;
-            return (uint16_t)(FirstHandle + i);
-        }
-    }
-    OpenFiles.push_back(fd);
-    return (uint16_t)(FirstHandle + OpenFiles.size() - 1);
-}
-
-static int HostDescriptor(uint16_t handle) {
-    if (handle < FirstHandle || handle - FirstHandle >= (int)OpenFiles.size()) return -1;
-    return OpenFiles[handle - FirstHandle];
-}
 
 // True when a name holds a wildcard. DOS refuses wildcards outside a directory
 // search: the attribute query, delete and rename give 3 (path not found), opening
@@ -162,45 +145,6 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
     return 0;
 }
 
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    ssize_t n;
-    do n = read(fd, buffer, count);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return DosErrorAccessDenied;
-    *done = (uint16_t)n;
-    return 0;
-}
-
-uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    // Writing no bytes cuts the file at the current position, as on DOS.
-    if (count == 0) {
-        off_t at = lseek(fd, 0, SEEK_CUR);
-        return at >= 0 && ftruncate(fd, at) == 0 ? 0 : DosErrorAccessDenied;
-    }
-    const char* bytes = (const char*)buffer;
-    // A full disk is a short write, as on DOS, not an error.
-    while (*done < count) {
-        ssize_t n = write(fd, bytes + *done, count - *done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return (n < 0 && errno != ENOSPC) ? DosErrorAccessDenied : 0;
-        *done = (uint16_t)(*done + n);
-    }
-    return 0;
-}
-
-uint16_t DosClose(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    OpenFiles[handle - FirstHandle] = -1;
-    return close(fd) == 0 ? 0 : DosErrorAccessDenied;
-}
-
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
     DosLookup found;
@@ -230,16 +174,4 @@ uint16_t DosRename(const char* from, const char* to) {
     NoteGoneEntry(source.Directory, source.Entry.DosForm);
     NoteNewEntry(target.Directory, target.Name.Parts.back());
     return 0;
-}
-
-uint16_t DosCommit(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    return fsync(fd) == 0 ? 0 : DosErrorAccessDenied;
-}
-
-bool DosIsDevice(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    struct stat st;
-    return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
