@@ -5,12 +5,13 @@
    culmus fonts) whose WIN.INI is grown to SIZE MB by filler sections before
    [fonts], side by side in the same run with `cp` of the same files: WIN.INI and
    NETSCAPE.INI each twice (the backup and the rewrite), the six fonts once. Each
-   is timed on a fresh copy of the disk (the copying not timed); the best of
-   --repeat runs counts.
+   is timed on a fresh copy of the disk (the copying not timed), the two taking
+   turns; the best of --repeat runs counts. The disks are made in /dev/shm (memory)
+   unless --work says otherwise, so the disk's own noise stays out.
 2. The system calls of the sample's run (`strace -c -f`, the plain sample disk,
    PATH from its AUTOEXEC.BAT as ./sample.sh runs it), when strace is installed.
 
-  bench/host_vs_cp.py [--qorval build/qorval] [--size 60] [--repeat 3]
+  bench/host_vs_cp.py [--qorval build/qorval] [--size 60] [--repeat 5] [--work DIR]
 """
 import argparse
 import os
@@ -69,15 +70,19 @@ def run_cp(disk):
         subprocess.run(command, check=True)
 
 
-def best_time(work, size, repeat, action):
-    best = None
+def best_times(work, size, repeat, actions):
+    """The best time of each action over `repeat` rounds, the actions taking turns,
+    each on a fresh disk."""
+    best = [None] * len(actions)
     for i in range(repeat):
-        disk = sample_disk(os.path.join(work, 'disk%d' % i), size)
-        started = time.perf_counter()
-        action(disk)
-        elapsed = time.perf_counter() - started
-        best = elapsed if best is None else min(best, elapsed)
-        shutil.rmtree(disk)
+        for k, action in enumerate(actions):
+            disk = sample_disk(os.path.join(work, 'disk'), size)
+            subprocess.run(['sync'])
+            started = time.perf_counter()
+            action(disk)
+            elapsed = time.perf_counter() - started
+            best[k] = elapsed if best[k] is None else min(best[k], elapsed)
+            shutil.rmtree(disk)
     return best
 
 
@@ -96,14 +101,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--qorval', default=os.path.join(TOP, 'build', 'qorval'))
     parser.add_argument('--size', type=int, default=60, help='WIN.INI size in MB (default 60)')
-    parser.add_argument('--repeat', type=int, default=3)
+    parser.add_argument('--repeat', type=int, default=5)
+    parser.add_argument('--work', default='/dev/shm' if os.path.isdir('/dev/shm') else None,
+                        help='where the disks are made (default /dev/shm: memory, no disk noise)')
     args = parser.parse_args()
     qorval = os.path.abspath(args.qorval)
-    with tempfile.TemporaryDirectory(prefix='qorval-bench-') as work:
-        host = best_time(work, args.size, args.repeat, lambda d: run_qorval(qorval, d))
-        cp = best_time(work, args.size, args.repeat, run_cp)
-        print('WIN.INI of %d MB, best of %d: qorval %.3f s, cp %.3f s: %.1f x cp'
-              % (args.size, args.repeat, host, cp, host / cp))
+    with tempfile.TemporaryDirectory(prefix='qorval-bench-', dir=args.work) as work:
+        host, cp = best_times(work, args.size, args.repeat,
+                              [lambda d: run_qorval(qorval, d), run_cp])
+        print('WIN.INI of %d MB in %s, best of %d: qorval %.3f s, cp %.3f s: %.1f x cp'
+              % (args.size, args.work, args.repeat, host, cp, host / cp))
         if shutil.which('strace'):
             total, _ = system_calls(qorval, work)
             print('system calls of the sample run (strace -c -f): %d' % total)
