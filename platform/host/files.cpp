@@ -1,12 +1,10 @@
 // files.cpp: directory search, attributes, and the calls on names (open, create,
 // delete, rename, make directory) on host directories.
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/host/dos_names.h"
