@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import run_checks
+
 TRY = "Try 'qorval --help' for more information.\n"
 LISTING = re.compile(rb'C:\\FONTS\\\*\.ttf :')
 
@@ -143,19 +145,11 @@ def main():
     parser.add_argument('--qorval', required=True)
     parser.add_argument('--build', help='the build folder, to check cmake --install')
     args = parser.parse_args()
-    failed = 0
     with tempfile.TemporaryDirectory(prefix='qorval-cli-') as work:
         checks = [(c[0], lambda c=c: check(args.qorval, work, c)) for c in CASES]
         if args.build:
             checks.append(('cmake --install', lambda: check_install(args.build, work)))
-        for what, run in checks:
-            problems = run()
-            print('%s %s' % ('FAIL' if problems else 'ok  ', what))
-            for p in problems:
-                print('    ' + p)
-            failed += bool(problems)
-    print('%d passed, %d failed' % (len(checks) - failed, failed))
-    return 1 if failed else 0
+        return run_checks(checks)
 
 
 if __name__ == '__main__':

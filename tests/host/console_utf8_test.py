@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import run_checks
+
 LRO, PDF = '\u202d', '\u202c'
 HEBREW = '[\u05d0-\u05ea]'
 
@@ -101,19 +103,10 @@ def main():
     args = parser.parse_args()
     if not shutil.which('fribidi'):
         sys.exit('fribidi is missing: apt-get install libfribidi-bin')
-    failed = 0
     with tempfile.TemporaryDirectory(prefix='qorval-utf8-') as work:
-        checks = [(what, lambda c=c: check_case(args.qorval, work, *c)) for c in CASES
-                  for what in [c[0]]]
+        checks = [(c[0], lambda c=c: check_case(args.qorval, work, *c)) for c in CASES]
         checks.append(('default form by locale', lambda: check_default(args.qorval, work)))
-        for what, check in checks:
-            problems = check()
-            print('%s %s' % ('FAIL' if problems else 'ok  ', what))
-            for p in problems:
-                print('    ' + p)
-            failed += bool(problems)
-    print('%d passed, %d failed' % (len(checks) - failed, failed))
-    return 1 if failed else 0
+        return run_checks(checks)
 
 
 if __name__ == '__main__':
