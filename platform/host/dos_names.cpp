@@ -234,9 +234,10 @@ uint16_t ListDosEntries(const std::string& hostDirectory, const std::vector<Host
 }
 
 void ForgetListing(const std::string& hostDirectory) {
-    auto at = Listings.lower_bound(hostDirectory);
-    while (at != Listings.end() && at->first.compare(0, hostDirectory.size(), hostDirectory) == 0 &&
-           (at->first.size() == hostDirectory.size() || at->first[hostDirectory.size()] == '/'))
+    Listings.erase(hostDirectory);
+    std::string below = hostDirectory + "/";
+    auto at = Listings.lower_bound(below);
+    while (at != Listings.end() && at->first.compare(0, below.size(), below) == 0)
         at = Listings.erase(at);
 }
 

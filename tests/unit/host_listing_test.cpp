@@ -64,7 +64,8 @@ protected:
 };
 
 TEST_F(HostListingTest, ChangesOfTheProgramShowInEverySearch) {
-    const char* directories[] = {"FONTS", "FONTS/SUB", "FONTS/DIR2", "FONTS/DIR3"};
+    const char* directories[] = {"FONTS",      "FONTS/SUB",      "FONTS/DIR2", "FONTS/DIR2/IN",
+                                 "FONTS/DIR3", "FONTS/DIR3/IN", "FONTS/DIR2.X"};
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -75,15 +76,19 @@ TEST_F(HostListingTest, ChangesOfTheProgramShowInEverySearch) {
         {"renamed into another directory",
          [] { EXPECT_EQ(DosRename("NEW.TXT", "SUB\\MOVED.TXT"), 0); }},
         {"deleted", [] { EXPECT_EQ(DosDelete("SUB\\MOVED.TXT"), 0); }},
-        {"a new directory with a file",
+        {"new directories with files, and one whose name runs on from theirs",
          [] {
              EXPECT_EQ(DosMakeDirectory("DIR2"), 0);
              Create("DIR2\\A.TXT", "abc");
+             EXPECT_EQ(DosMakeDirectory("DIR2\\IN"), 0);
+             Create("DIR2\\IN\\C.TXT", "cc");
+             EXPECT_EQ(DosMakeDirectory("DIR2.X"), 0);
          }},
-        {"the directory renamed, a new one under its old name",
+        {"the directory renamed, new ones under the old names",
          [] {
              EXPECT_EQ(DosRename("DIR2", "DIR3"), 0);
              EXPECT_EQ(DosMakeDirectory("DIR2"), 0);
+             EXPECT_EQ(DosMakeDirectory("DIR2\\IN"), 0);
          }},
         {"a file made in the renamed directory", [] { Create("DIR3\\B.TXT", "b"); }},
     };
