@@ -143,15 +143,18 @@ static void MapDriveOption(const std::string& value) {
 // True when the core's lookup of WIN.INI would find it: each PATH entry (an
 // empty one inside the list standing for the root of the current drive), then
 // the current directory.
+static bool DosFileOpens(const std::string& name) {
+    uint16_t handle;
+    if (DosOpenForReading(name.c_str(), &handle)) return false;
+    DosClose(handle);
+    return true;
+}
+
 static bool WinIniReachable(const std::string& path) {
     std::string entry;
     auto found = [](std::string candidate) {
         if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
-        candidate += "\\WIN.INI";
-        uint16_t handle;
-        if (DosOpenForReading(candidate.c_str(), &handle)) return false;
-        DosClose(handle);
-        return true;
+        return DosFileOpens(candidate + "\\WIN.INI");
     };
     for (size_t i = 0; i < path.size(); i++) {
         if (path[i] != ';') {
@@ -162,10 +165,7 @@ static bool WinIniReachable(const std::string& path) {
         entry.clear();
     }
     if (!entry.empty() && found(entry)) return true;
-    uint16_t handle;
-    if (DosOpenForReading("WIN.INI", &handle)) return false;
-    DosClose(handle);
-    return true;
+    return DosFileOpens("WIN.INI");
 }
 
 // The hint for a run that cannot find WIN.INI along a PATH the user did not give,
