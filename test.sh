@@ -5,8 +5,8 @@
 set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
-ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
-    icoutils culmus mingw-w64 wine wine64
+ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools zip unzip \
+    icoutils culmus mingw-w64 wine wine64 xvfb xdotool
 # The host edition's tests: the BiDi algorithm (fribidi).
 ensure_packages libfribidi-bin
 

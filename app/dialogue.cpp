@@ -8,9 +8,16 @@
 
 const uint8_t CtrlC = 3, Bell = 7;
 
+// The backup name NETSCAPE.INI's change will use: the first free one after the
+// name WIN.INI's backup takes first, when both have one base name.
+static ShortText NetscapeBackupName() {
+    ShortText windowsName = WindowsChangeDue ? NextBackupName(WinIniPath) : TextOf("");
+    return NextBackupNameBeside(NetscapeIniPath, windowsName);
+}
+
 // False, after telling the user, when the file has no free backup name left.
-static bool HasBackupName(const ShortText& path) {
-    if (NextBackupName(path).Length > 0) return true;
+static bool HasBackupName(const ShortText& path, const ShortText& backupName) {
+    if (backupName.Length > 0) return true;
     WriteChars("Your old  ");
     WriteText(path);
     WriteChars(" cannot be saved: ");
@@ -21,19 +28,21 @@ static bool HasBackupName(const ShortText& path) {
     return false;
 }
 
-static void WriteBackupLine(const ShortText& path) {
+static void WriteBackupLine(const ShortText& path, const ShortText& backupName) {
     WriteChars("Your old  ");
     WriteText(path);
     WriteChars(" is to be saved as ");
-    WriteText(NextBackupName(path));
+    WriteText(backupName);
     EndLine();
 }
 
 void ConfirmChanges() {
-    if ((WindowsChangeDue && !HasBackupName(WinIniPath)) ||
-        (NetscapeChangeDue && !HasBackupName(NetscapeIniPath))) {
+    ShortText windowsBackup = NextBackupName(WinIniPath), netscapeBackup = NetscapeBackupName();
+    if ((WindowsChangeDue && !HasBackupName(WinIniPath, windowsBackup)) ||
+        (NetscapeChangeDue && !HasBackupName(NetscapeIniPath, netscapeBackup))) {
         WindowsChangeDue = false;
         NetscapeChangeDue = false;
+        RunExitCode = ExitStoppedBeforeWork;
         return;
     }
     WriteChars("Confirm changing  ");
@@ -43,21 +52,17 @@ void ConfirmChanges() {
     }
     if (NetscapeChangeDue) WriteText(NetscapeIniPath);
     EndLine();
-    if (WindowsChangeDue) WriteBackupLine(WinIniPath);
-    if (NetscapeChangeDue) WriteBackupLine(NetscapeIniPath);
+    if (WindowsChangeDue) WriteBackupLine(WinIniPath, windowsBackup);
+    if (NetscapeChangeDue) WriteBackupLine(NetscapeIniPath, netscapeBackup);
     WriteChars("Please confirm (Y/N) ?  ");
     uint8_t key;
     for (;;) {
         key = DosReadKey();
         if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') break;
         if (key == CtrlC) DosExit(0);
-        ShortText bell = TextOf("");
-        AppendChar(bell, Bell);
-        WriteText(bell);
+        WriteChar(Bell);
     }
-    ShortText answer = TextOf("");
-    AppendChar(answer, key);
-    WriteText(answer);
+    WriteChar(key);
     EndLine();
     if (key == 'n' || key == 'N') {
         WindowsChangeDue = false;

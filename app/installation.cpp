@@ -12,6 +12,7 @@
 #include "netscape/version_check.h"
 #include "text/console.h"
 #include "text/file_location.h"
+#include "text/held_break.h"
 #include "windows/win_ini_fonts.h"
 #include "windows/windows_install.h"
 
@@ -35,6 +36,7 @@ void RunInstallation() {
     WinIniPath = FindOnPath(TextOf("WIN.INI"));
     if (WinIniPath.Length == 0) {
         WriteLine("Cannot find  WIN.INI, aborting");
+        RunExitCode = ExitStoppedBeforeWork;
         return;
     }
     OpenTextForReading(WinIniFile, WinIniPath);
@@ -48,6 +50,9 @@ void RunInstallation() {
         ConfirmChanges();
     else
         WaitForKey();
+    if (!WindowsChangeDue && !NetscapeChangeDue) return;
+    HoldBreakForChanges();
     if (WindowsChangeDue) InstallFontsInWindows();
     if (NetscapeChangeDue) InstallFontInNetscape();
+    ReleaseBreak();
 }

@@ -5,6 +5,7 @@
 #include "text/backup_copy.h"
 #include "text/console.h"
 #include "text/file_replace.h"
+#include "text/held_break.h"
 #include "text/ini_section.h"
 
 static const char* const Font0Lines[] = {
@@ -92,7 +93,9 @@ void InstallFontInNetscape() {
     IntlTreated = false;
     CloseTextFile(NetscapeIniFile);
     ShortText backupName = NextBackupName(NetscapeIniPath);
-    CopyTextFile(NetscapeIniPath, backupName);
+    SaveBackup(NetscapeIniPath, backupName);
+    NoteSaved(NetscapeIniPath, backupName);
+    StopHereOnBreak();
     WriteChars("Rewriting ");
     WriteText(NetscapeIniPath);
     WriteChars(" .. ");
@@ -102,4 +105,5 @@ void InstallFontInNetscape() {
     FinishRewrite(NetscapeIniFile, NetscapeIniPath);
     CloseTextFile(Backup);
     WriteLine("Done");
+    NoteChanged(NetscapeIniPath);
 }

@@ -4,7 +4,9 @@
 #include "platform/platform.h"
 #include "text/file_location.h"
 #include "text/run_error.h"
+#include "text/temporary_name.h"
 #include "text/text_file.h"
+#include "text/write_check.h"
 
 const int16_t BackupNumbers = 100;
 const uint16_t CopyBlockSize = 8192;
@@ -20,18 +22,27 @@ ShortText BackupName(const ShortText& path, int16_t n) {
     return name;
 }
 
-ShortText NextBackupName(const ShortText& path) {
+ShortText NextBackupNameBeside(const ShortText& path, const ShortText& claimed) {
     for (int16_t n = 0; n < BackupNumbers; n++) {
         ShortText name = BackupName(path, n);
-        if (!FileExists(name)) return name;
+        if (!SameText(name, claimed) && !FileExists(name)) return name;
     }
     return TextOf("");
+}
+
+ShortText NextBackupName(const ShortText& path) { return NextBackupNameBeside(path, TextOf("")); }
+
+// Ends the run with `error`, unless it is 0.
+static void EndOnError(uint16_t error, const char* place) {
+    if (error) RunTimeError(error, place);
 }
 
 void CopyTextFile(const ShortText& source, const ShortText& target) {
     static TextFile from, to;
     OpenTextForReading(from, source);
     CreateTextFile(to, target);
+    DosNameChars targetName = AsDosName(target);
+    RegisterTemporaryFile(to.Handle, targetName.Chars);
     ShortText line;
     while (!TextAtEnd(from)) {
         ReadTextLine(from, line);
@@ -39,6 +50,19 @@ void CopyTextFile(const ShortText& source, const ShortText& target) {
     }
     CloseTextFile(from);
     CloseTextFile(to);
+    TemporaryFileClosed();
+    EndOnError(CheckWrittenFile(targetName.Chars, to.Written, to.Block, TextBlockSize),
+               "CopyTextFile");
+    ForgetTemporaryFile();
+}
+
+void SaveBackup(const ShortText& source, const ShortText& backupName) {
+    ShortText temporary = FreeTemporaryName(DirectoryPart(backupName));
+    CopyTextFile(source, temporary);
+    DosNameChars temporaryName = AsDosName(temporary);
+    uint16_t error = DosRename(temporaryName.Chars, AsDosName(backupName).Chars);
+    if (error) DosDelete(temporaryName.Chars);
+    EndOnError(error, "SaveBackup");
 }
 
 // True when both names expand to the same full path.
@@ -53,24 +77,25 @@ static bool SameFile(const char* a, const char* b) {
 
 void CopyFile(const ShortText& source, const ShortText& target) {
     CheckPendingError();
-    char from[DosNameCapacity], to[DosNameCapacity];
-    CopyToChars(source, from, DosNameCapacity);
-    CopyToChars(target, to, DosNameCapacity);
-    if (SameFile(from, to)) return;
+    DosNameChars from = AsDosName(source), to = AsDosName(target);
+    if (SameFile(from.Chars, to.Chars)) return;
     uint16_t in, out, done, written;
-    uint16_t error = DosOpenForReading(from, &in);
-    if (error) RunTimeError(error, "CopyFile");
-    error = DosCreate(to, &out);
-    if (error) RunTimeError(error, "CopyFile");
+    EndOnError(DosOpenForReading(from.Chars, &in), "CopyFile");
+    EndOnError(DosCreate(to.Chars, &out), "CopyFile");
+    RegisterTemporaryFile(out, to.Chars);  // a copy cut short is removed
+    WriteDigest digest;
+    StartDigest(digest);
     do {
-        error = DosRead(in, CopyBlock, CopyBlockSize, &done);
-        if (error) RunTimeError(error, "CopyFile");
+        EndOnError(DosRead(in, CopyBlock, CopyBlockSize, &done), "CopyFile");
         if (done == 0) break;
-        error = DosWrite(out, CopyBlock, done, &written);
-        if (error) RunTimeError(error, "CopyFile");
+        EndOnError(DosWrite(out, CopyBlock, done, &written), "CopyFile");
         if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
+        AddToDigest(digest, CopyBlock, done);
     } while (done == CopyBlockSize);
-    error = DosClose(in);
-    if (!error) error = DosClose(out);
-    if (error) RunTimeError(error, "CopyFile");
+    EndOnError(DosClose(in), "CopyFile");
+    EndOnError(DosCommit(out), "CopyFile");
+    TemporaryFileClosed();
+    EndOnError(DosClose(out), "CopyFile");
+    EndOnError(CheckWrittenFile(to.Chars, digest, CopyBlock, CopyBlockSize), "CopyFile");
+    ForgetTemporaryFile();
 }

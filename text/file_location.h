@@ -6,7 +6,7 @@
 #include "text/short_text.h"
 
 // True when the file can be opened for reading (the name as written, relative
-// names against the working directory).
+// names against the working directory) and is not a character device.
 bool FileExists(const ShortText& name);
 
 // The full, upper-case path of an existing file (not a directory), else empty.

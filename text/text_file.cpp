@@ -7,10 +7,6 @@
 const int16_t EndOfText = -1;
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
 
-static void DosName(const ShortText& name, char out[DosNameCapacity]) {
-    CopyToChars(name, out, DosNameCapacity);
-}
-
 static void RequireOpen(const TextFile& file, bool writing, const char* place) {
     CheckPendingError();
     if (!file.IsOpen || file.Writing != writing) RunTimeError(ErrorFileNotOpen, place);
@@ -24,24 +20,21 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing) {
     file.Handle = handle;
     file.Next = 0;
     file.Count = 0;
+    StartDigest(file.Written);
 }
 
 void OpenTextForReading(TextFile& file, const ShortText& name) {
     CheckPendingError();
-    char dosName[DosNameCapacity];
-    DosName(name, dosName);
     uint16_t handle;
-    uint16_t error = DosOpenForReading(dosName, &handle);
+    uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, "OpenTextFile");
     StartFile(file, handle, false);
 }
 
 void CreateTextFile(TextFile& file, const ShortText& name) {
     CheckPendingError();
-    char dosName[DosNameCapacity];
-    DosName(name, dosName);
     uint16_t handle;
-    uint16_t error = DosCreate(dosName, &handle);
+    uint16_t error = DosCreate(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, "CreateTextFile");
     StartFile(file, handle, true);
 }
@@ -52,12 +45,17 @@ static void FlushBlock(TextFile& file) {
     uint16_t error = DosWrite(file.Handle, file.Block, file.Next, &done);
     if (error) RunTimeError(error, "WriteTextLine");
     if (done != file.Next) RunTimeError(ErrorDiskWrite, "WriteTextLine");
+    AddToDigest(file.Written, file.Block, file.Next);
     file.Next = 0;
 }
 
 void CloseTextFile(TextFile& file) {
     RequireOpen(file, file.Writing, "CloseTextFile");
-    if (file.Writing) FlushBlock(file);
+    if (file.Writing) {
+        FlushBlock(file);
+        uint16_t error = DosCommit(file.Handle);
+        if (error) RunTimeError(error, "CommitFile");
+    }
     file.IsOpen = false;
     uint16_t error = DosClose(file.Handle);
     if (error) RunTimeError(error, "CloseTextFile");

@@ -7,6 +7,7 @@
 // line gives its first 255 bytes, and its tail can still be copied whole with
 // CopyLineTail before the next read.
 // Writing: every line ends with a carriage return and a line feed; no Ctrl-Z.
+// Closing a written file commits it (DosCommit) first.
 // Every failure ends the run through the run-time error routine.
 #ifndef QORVAL_TEXT_FILE_H
 #define QORVAL_TEXT_FILE_H
@@ -14,6 +15,7 @@
 #include <stdint.h>
 
 #include "text/short_text.h"
+#include "text/write_check.h"
 
 const uint16_t TextBlockSize = 512;
 
@@ -25,6 +27,7 @@ struct TextFile {
     uint16_t Handle;
     uint16_t Next;   // reading: next byte of Block; writing: bytes held
     uint16_t Count;  // reading: bytes in Block
+    WriteDigest Written;  // writing: every byte handed to DOS, for the read-back check
     uint8_t Block[TextBlockSize];
 };
 

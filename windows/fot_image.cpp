@@ -5,6 +5,9 @@
 
 #include "platform/platform.h"
 #include "text/run_error.h"
+#include "text/write_check.h"
+
+const uint16_t FotReadBackSize = 512;
 
 struct FotFont {
     const char* ModuleName;  // the font's FileBase
@@ -156,12 +159,12 @@ static void PutFontDirectory(FotImage& image, const FotFont& font) {
     PutLetters(image, at, font.StyleName);
 }
 
-void BuildFotImage(int16_t index, FotImage& image, int16_t& length) {
+void BuildFotImage(int16_t index, FotImage& image) {
     if (index < 1 || index > 6) return;
     const FotFont& font = FotFonts[index - 1];
     uint16_t l = Length(font.ModuleName), f = Length(font.FaceName), s = Length(font.StyleName);
-    length = (int16_t)(0x509 + 2 * f + s);
-    for (uint16_t i = 0; i < (uint16_t)length; i++)
+    image.Length = (int16_t)(0x509 + 2 * f + s);
+    for (uint16_t i = 0; i < (uint16_t)image.Length; i++)
         if (i < FotPathSlot || i >= FotPathSlot + FotPathSlotSize) image.Bytes[i] = 0;
     PutDosPart(image);
     PutNeHeader(image, l, f);
@@ -177,22 +180,27 @@ void PutTtfName(FotImage& image, const ShortText& name) {
         image.Bytes[FotPathSlot + i] = i < n ? name.Chars[i] : 0;
 }
 
-void WriteFotFile(const FotImage& image, int16_t length, const ShortText& path) {
-    char name[DosNameCapacity];
-    CopyToChars(path, name, DosNameCapacity);
+void WriteFotFile(const FotImage& image, const ShortText& path) {
     uint16_t handle, done;
-    uint16_t error = DosCreate(name, &handle);
+    DosNameChars name = AsDosName(path);
+    uint16_t error = DosCreate(name.Chars, &handle);
     if (error) {
         SetPendingError(error, "WriteFotFile");
         return;
     }
-    if (length > 0) {
-        error = DosWrite(handle, image.Bytes, (uint16_t)length, &done);
-        if (error)
-            SetPendingError(error, "WriteFotFile");
-        else if (done != (uint16_t)length)
-            SetPendingError(ErrorDiskWrite, "WriteFotFile");
+    WriteDigest written;
+    StartDigest(written);
+    if (image.Length > 0) {
+        error = DosWrite(handle, image.Bytes, (uint16_t)image.Length, &done);
+        if (!error && done != (uint16_t)image.Length) error = ErrorDiskWrite;
+        if (!error) AddToDigest(written, image.Bytes, done);
     }
-    error = DosClose(handle);
-    if (error) SetPendingError(error, "WriteFotFile");
+    if (!error) error = DosCommit(handle);
+    uint16_t closeError = DosClose(handle);
+    if (!error) error = closeError;
+    uint8_t room[FotReadBackSize];
+    if (!error) error = CheckWrittenFile(name.Chars, written, room, FotReadBackSize);
+    if (!error) return;
+    SetPendingError(error, "WriteFotFile");
+    DosDelete(name.Chars);  // no .FOT cut short stays for Windows to load
 }

@@ -8,7 +8,9 @@
 #include "text/console.h"
 #include "text/file_replace.h"
 #include "text/file_location.h"
+#include "text/held_break.h"
 #include "text/ini_section.h"
+#include "text/run_error.h"
 #include "windows/fot_image.h"
 
 static FotImage Image;
@@ -39,15 +41,19 @@ static ShortText FontFile(int16_t row, const char* extension) {
 }
 
 static void MakeFontDirectory() {
-    char name[DosNameCapacity];
-    CopyToChars(FontDirectory, name, DosNameCapacity);
-    if (DosMakeDirectory(name) != 0) return;  // most often it exists already
+    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return;  // most often it exists already
     WriteChars("Created:  ");
     WriteText(FontDirectory);
     WriteChars("  ");
 }
 
+// Each font's .TTF copy and .FOT file, both read back as written, before the
+// next font (and before WIN.INI names any of them).
 static void CopyFontsAndWriteResources() {
+    int16_t due = 0, copied = 0;
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found) due++;
+    NoteFontsCopied(0, due, FontDirectory);
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
         ShortText source = FontCatalogue[row].FileBase;
@@ -59,10 +65,12 @@ static void CopyFontsAndWriteResources() {
         WriteText(target);
         EndLine();
         CopyFile(source, target);
-        int16_t length = 0;
-        BuildFotImage(row, Image, length);
+        BuildFotImage(row, Image);
         PutTtfName(Image, target);
-        WriteFotFile(Image, length, FontFile(row, ".FOT"));
+        WriteFotFile(Image, FontFile(row, ".FOT"));
+        CheckPendingError();
+        NoteFontsCopied(++copied, due, FontDirectory);
+        StopHereOnBreak();
     }
 }
 
@@ -108,7 +116,9 @@ static void RewriteWinIni() {
 void InstallFontsInWindows() {
     CloseTextFile(WinIniFile);
     ShortText backupName = NextBackupName(WinIniPath);
-    CopyTextFile(WinIniPath, backupName);
+    SaveBackup(WinIniPath, backupName);
+    NoteSaved(WinIniPath, backupName);
+    StopHereOnBreak();
     FontDirectory = FontDirectoryFor(WinIniPath);
     MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
@@ -122,4 +132,6 @@ void InstallFontsInWindows() {
     FinishRewrite(WinIniFile, WinIniPath);
     CloseTextFile(Backup);
     WriteLine("Done");
+    NoteChanged(WinIniPath);
+    StopHereOnBreak();
 }

@@ -22,6 +22,14 @@ static inline bool CallDos(DosRegisters& r) {
     return carry;
 }
 
+// IOCTL 4400h: the device information word of a handle, 0 when it is a file.
+// Bit 0 marks the console's input device, bit 1 its output device.
+static inline uint16_t DeviceBits(uint16_t handle) {
+    DosRegisters r = {.ax = 0x4400, .bx = handle};
+    if (CallDos(r) || !(r.dx & 0x80)) return 0;
+    return r.dx;
+}
+
 // The offset of an object in the program's segment.
 static inline uint16_t Near(const void* p) { return (uint16_t)(uintptr_t)p; }
 

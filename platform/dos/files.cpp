@@ -1,5 +1,6 @@
 // files.cpp: directory search, attributes and file handles through INT 21h.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 // The disk transfer area of every directory search (43 bytes, layout by DOS).
@@ -60,14 +61,52 @@ static uint16_t WriteRefusal(const char* name) {
     return (attr & (DosAttrReadOnly | DosAttrDirectory)) ? DosErrorAccessDenied : 0;
 }
 
+// A name whose directory part runs through a file is path not found (3) on MS-DOS.
+// DOSBox's FAT driver takes such a name for that file itself: it reads, writes,
+// renames or deletes C:\WINDOWS\WEBFONTS for C:\WINDOWS\WEBFONTS\X.TTF. So the
+// directory part is queried, and the name refused when DOS reports a file there.
+// A failed query proves nothing (the root has no entry) and is left to DOS. The last
+// directory found is remembered, and so are the directories on its way: DOSBox
+// cannot rename or remove a directory, so one stays a directory for the run (on
+// MS-DOS the check is DOS's own anyway).
+static char KnownDirectory[DosNameCapacity];
+
+static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when `name`'s first `length` bytes are KnownDirectory or a directory on its way.
+static bool OnKnownDirectory(const char* name, uint16_t length) {
+    for (uint16_t i = 0; i < length; i++)
+        if (KnownDirectory[i] != name[i]) return false;
+    return KnownDirectory[length] == 0 || IsSeparator(KnownDirectory[length]);
+}
+
+static bool RunsThroughFile(const char* name) {
+    uint16_t length = 0, cut = 0;
+    for (; name[length]; length++)
+        if (IsSeparator(name[length])) cut = length;
+    // No directory part, or only the root ("\X", "C:\X"): nothing to look at.
+    if (!IsSeparator(name[cut]) || cut == 0 || (cut == 2 && name[1] == ':')) return false;
+    if (cut >= DosNameCapacity || OnKnownDirectory(name, cut)) return false;
+    char directory[DosNameCapacity];
+    for (uint16_t i = 0; i < cut; i++) directory[i] = name[i];
+    directory[cut] = 0;
+    uint8_t attr;
+    if (QueryAttributes(directory, &attr) != 0) return false;
+    if (!(attr & DosAttrDirectory)) return true;
+    for (uint16_t i = 0; i <= cut; i++) KnownDirectory[i] = directory[i];
+    return false;
+}
+
 uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
     if (HasWildcards(name)) return DosErrorPathNotFound;
-    return QueryAttributes(name, attr);
+    uint16_t error = QueryAttributes(name, attr);
+    if (error == 0 && RunsThroughFile(name)) return DosErrorPathNotFound;
+    return error;
 }
 
 uint16_t DosMakeDirectory(const char* name) {
     uint8_t attr;
-    if (HasWildcards(name)) return DosErrorPathNotFound;
+    if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
     DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
     return Result(CallDos(r), r);
@@ -80,19 +119,27 @@ static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle
     return Result(carry, r);
 }
 
+// A read is checked only once it succeeded: a failed one changed nothing.
 uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
-    return OpenHandle(0x3D00, name, handle);
+    uint16_t error = OpenHandle(0x3D00, name, handle);
+    if (error == 0 && RunsThroughFile(name)) {
+        DosClose(*handle);
+        return DosErrorPathNotFound;
+    }
+    return error;
 }
 
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
+    if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
     return OpenHandle(0x3D01, name, handle);
 }
 
 uint16_t DosCreate(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
+    if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
@@ -105,6 +152,11 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    // A full disk is a short write; a write of nothing would move the file's end.
+    if (count > 0 && (count = RoomForWrite(handle, count)) == 0) {
+        *done = 0;
+        return 0;
+    }
     DosRegisters r = {.ax = 0x4000, .bx = handle, .cx = count, .dx = Near(buffer)};
     bool carry = CallDos(r);
     *done = carry ? 0 : r.ax;
@@ -117,7 +169,7 @@ uint16_t DosClose(uint16_t handle) {
 }
 
 uint16_t DosDelete(const char* name) {
-    if (HasWildcards(name)) return DosErrorPathNotFound;
+    if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
     return Result(CallDos(r), r);
@@ -125,6 +177,7 @@ uint16_t DosDelete(const char* name) {
 
 uint16_t DosRename(const char* from, const char* to) {
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
+    if (RunsThroughFile(from) || RunsThroughFile(to)) return DosErrorPathNotFound;
     DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
     return Result(CallDos(r), r);
 }

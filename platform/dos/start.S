@@ -21,6 +21,7 @@ _start:
     xorb %al, %al
     rep stosb
     movw %dx, PspSegment
+    calll DosStartUp                # the program's own handlers and glyphs
     calll ProgramMain
     movw $0x4C00, %ax
     int $0x21

@@ -1,5 +1,6 @@
 // system.cpp: DOS version, own path, PATH, current directory and exit through INT 21h.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/session.h"
 #include "platform/platform.h"
 
 uint16_t PspSegment;
@@ -83,11 +84,17 @@ uint16_t DosCommandTail(char* out, uint16_t capacity) {
     return n;
 }
 
-// Ctrl-Break is left to DOS for now: nothing is ever held.
-void DosHoldBreak(bool) {}
-bool DosTakeBreak() { return false; }
+void DosStartUp() {
+    bool screen = (DeviceBits(1) & 0x02) != 0;    // standard output: the console's screen
+    bool keyboard = screen && (DeviceBits(0) & 0x01) != 0;  // standard input: its keyboard
+    InstallHandlers(screen, keyboard);
+    if (screen) LoadHebrewGlyphs();
+}
 
+// Every ending comes here: the normal end, a runtime error, Ctrl-C and Ctrl-Break.
 void DosExit(uint8_t code) {
+    RestoreRomGlyphs();
+    RestoreHandlers();
     DosRegisters r = {.ax = (uint16_t)(0x4C00 | code)};
     CallDos(r);
     for (;;) {

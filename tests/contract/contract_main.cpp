@@ -3,9 +3,15 @@
 // of platform/platform.h and the file location toolkit and prints one line per check;
 // run_contract.py runs it on the same fixture disk on both and compares the lines
 // with expected.txt. The first key chooses the part: F the file services, P the PATH
-// walk, H the hidden entries (DOS only: the host has no hidden attribute).
+// walk, H the hidden entries (DOS only: the host has no hidden attribute), and on
+// DOS only I the INT 23h and INT 24h handlers, B a Ctrl-Break that is not held, K
+// critical errors asked about on the screen.
 #include "platform/platform.h"
 #include "text/file_location.h"
+#ifdef QORVAL_CONTRACT_DOS
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/session.h"
+#endif
 
 // ---- Printing --------------------------------------------------------------------
 
@@ -328,6 +334,29 @@ static void CheckReading() {
     CheckContent("SUBDIR");
 }
 
+// A name whose directory part runs through a file (WEBFONTS here is a file, and so
+// is C:\WIN.INI): every call is path not found (3), and both files stay as they are.
+static void CheckThroughFile() {
+    CheckAttributes("WEBFONTS\\X.TTF");
+    CheckContent("WEBFONTS\\X.TTF");
+    CheckWrite("create", "WEBFONTS\\X.TTF", "x");
+    CheckWrite("open for writing", "WEBFONTS\\X.TTF", "x");
+    CheckWrite("create", "WEBFONTS\\SUB\\X.TTF", "x");
+    CheckWrite("create", "C:\\WIN.INI\\TEST\\THROUGH.TXT", "x");
+    CheckMakeDirectory("WEBFONTS\\SUB");
+    CheckRename("PLAIN.TXT", "WEBFONTS\\PLAIN.TXT");
+    CheckRename("WEBFONTS\\WEBFONTS", "MOVED.TXT");
+    CheckDelete("WEBFONTS\\WEBFONTS");
+    CheckDelete("C:\\WIN.INI\\WIN.INI");
+    CheckFileExists("C:\\WIN.INI\\WIN.INI");
+    CheckResolveExisting("WEBFONTS\\WEBFONTS");
+    CheckAttributes("C:\\TEST\\THROUGH.TXT");
+    CheckAttributes("MOVED.TXT");
+    CheckContent("WEBFONTS");
+    CheckContent("C:\\WIN.INI");
+    CheckContent("PLAIN.TXT");
+}
+
 // Every change works on a file of its own, so that one failure cannot change the
 // outcome of another check.
 static void CheckWriting() {
@@ -381,6 +410,7 @@ static void CheckWriting() {
     CheckWrite("create", "NEWDIR\\INSIDE.TXT", "inside");
     CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
     CheckMakeDirectory("TAKEN.TXT");
+    CheckThroughFile();
     CheckAttributes("TAKEN.TXT");
 
     CheckRename("RO_REN.TXT", "RO_NEW.TXT");
@@ -430,6 +460,10 @@ static void CheckNames() {
     CheckFileExists("");
     CheckFileExists("MISSING.TXT");
     CheckFileExists("D:\\DATA\\FILE.TXT");
+    CheckFileExists("CON");  // devices are not files
+    CheckFileExists("NUL");
+    CheckFileExists("C:\\TEST\\NUL");
+    CheckFileExists("CLOCK$");
 
     CheckResolveExisting("plain.txt");
     CheckResolveExisting("READONLY.TXT");
@@ -460,6 +494,130 @@ static void CheckHidden() {
     CheckResolveExisting("C:\\HIDE\\HIDDEN.TXT");
 }
 
+#ifdef QORVAL_CONTRACT_DOS
+// ---- DOS only: the INT 23h and INT 24h handlers ------------------------------------
+// The program raises the interrupts itself, with the registers DOS would set.
+
+static void PutYesNo(bool yes) { Put(yes ? "yes" : "no"); }
+
+// A character device's header: attribute bit 15 at offset 4, the name at 0Ah.
+static const uint8_t PrinterHeader[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0, 0, 0, 0,
+                                          'P', 'R', 'N', ' ', ' ', ' ', ' ', ' '};
+
+// INT 24h with AH, AL and DI as given and BP:SI at the printer's header: the answer
+// in AL, and whether every other register came back as it was.
+static uint8_t RaiseCriticalError(uint16_t ax, uint16_t di, bool* kept) {
+    uint16_t a = ax, b = 0x1234, c = 0x5678, d = 0x9ABC, si = Near(PrinterHeader), i = di;
+    asm volatile("pushl %%ebp\n\tmovw %%ds, %%bp\n\tint $0x24\n\tpopl %%ebp"
+                 : "+a"(a), "+b"(b), "+c"(c), "+d"(d), "+S"(si), "+D"(i)
+                 :
+                 : "memory");
+    *kept = b == 0x1234 && c == 0x5678 && d == 0x9ABC && si == Near(PrinterHeader) && i == di;
+    return (uint8_t)a;
+}
+
+static void CheckCriticalError(const char* what, uint16_t ax, uint16_t di) {
+    Put("int 24h ");
+    Put(what);
+    Put(" -> ");
+    bool kept;
+    PutNumber(RaiseCriticalError(ax, di, &kept));
+    Put(kept ? " registers kept" : " registers changed");
+    EndLine();
+}
+
+static void RaiseBreak() { asm volatile("int $0x23" : : : "memory"); }
+
+// The far pointer stored at seg:offset.
+static uint32_t FarPointerAt(uint16_t segment, uint16_t offset) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; i--) value = value << 8 | PeekFar(segment, (uint16_t)(offset + i));
+    return value;
+}
+
+static void CheckVectors(const char* when) {
+    Put(when);
+    Put(": INT 23h own ");
+    PutYesNo(VectorIsOwn(0x23));
+    Put(", INT 24h own ");
+    PutYesNo(VectorIsOwn(0x24));
+    // The PSP keeps the vectors DOS had when it started the program (0Eh, 12h).
+    Put(", both as at the start ");
+    PutYesNo(FarPointerAt(0, 0x23 * 4) == FarPointerAt(PspSegment, 0x0E) &&
+             FarPointerAt(0, 0x24 * 4) == FarPointerAt(PspSegment, 0x12));
+    EndLine();
+}
+
+static void CheckInterrupts() {
+    CheckVectors("at start");
+    DosHoldBreak(true);
+    RaiseBreak();
+    Put("held break: int 23h returns, taken ");
+    PutYesNo(DosTakeBreak());
+    Put(", taken again ");
+    PutYesNo(DosTakeBreak());
+    EndLine();
+    RaiseBreak();
+    DosHoldBreak(false);
+    Put("break while held, then released: taken ");
+    PutYesNo(DosTakeBreak());
+    EndLine();
+    // The console is redirected: every answer is given without a word or a key.
+    CheckCriticalError("[disk C, writing, not ready; fail, retry, ignore allowed]", 0x3902, 0x02);
+    CheckCriticalError("[disk A, reading, sector not found; retry, ignore allowed]", 0x3000, 0x08);
+    CheckCriticalError("[disk C, writing, general failure; ignore allowed]", 0x2102, 0x0C);
+    CheckCriticalError("[device PRN, out of paper; fail, retry allowed]", 0x9900, 0x09);
+    RestoreHandlers();
+    CheckVectors("after RestoreHandlers");
+}
+
+// On the screen and the keyboard (tests/screen/critical_error_screen.py presses the
+// keys): each INT 24h is answered by a key, and the line the handler wrote is read
+// back from the text screen (B800:0000, the row above the cursor). Every answer and
+// line goes to ASKED.TXT in the current directory: "answer|line".
+static void KeepAskedLine(uint16_t handle, uint8_t answer) {
+    DosRegisters cursor = {.ax = 0x0300};  // INT 10h 03h: DH the cursor's row
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(cursor.ax), "+b"(cursor.bx), "=c"(cursor.cx), "=d"(cursor.dx)
+                 :
+                 : "memory");
+    char line[84];
+    uint16_t n = 0;
+    line[n++] = (char)('0' + answer);
+    line[n++] = '|';
+    uint16_t row = (uint16_t)((cursor.dx >> 8) - 1);
+    for (uint16_t column = 0; column < 80; column++)
+        line[n++] = (char)PeekFar(0xB800, (uint16_t)((row * 80 + column) * 2));
+    while (n > 2 && line[n - 1] == ' ') n--;
+    line[n++] = '\r';
+    line[n++] = '\n';
+    uint16_t done;
+    DosWrite(handle, line, n, &done);
+}
+
+static void CheckCriticalErrorAsked() {
+    const struct {
+        uint16_t ax, di;
+    } errors[] = {{0x3902, 0x02}, {0x3902, 0x02}, {0x9900, 0x09}, {0x3000, 0x08}};
+    uint16_t handle;
+    if (DosCreate("ASKED.TXT", &handle) != 0) return;
+    for (const auto& e : errors) {
+        bool kept;
+        KeepAskedLine(handle, RaiseCriticalError(e.ax, e.di, &kept));
+    }
+    DosClose(handle);
+}
+
+// A Ctrl-Break that is not held ends the run at once, with exit code 0.
+static void CheckBreakNotHeld() {
+    Put("int 23h, not held ->");
+    EndLine();
+    RaiseBreak();
+    Put("still running");
+    EndLine();
+}
+#endif
+
 extern "C" void ProgramMain() {
     uint8_t part = DosReadKey();
     Put("part ");
@@ -480,6 +638,14 @@ extern "C" void ProgramMain() {
         CheckPathWalk();
     } else if (part == 'H') {
         CheckHidden();
+#ifdef QORVAL_CONTRACT_DOS
+    } else if (part == 'I') {
+        CheckInterrupts();
+    } else if (part == 'B') {
+        CheckBreakNotHeld();
+    } else if (part == 'K') {
+        CheckCriticalErrorAsked();
+#endif
     }
     Put("done");
     EndLine();

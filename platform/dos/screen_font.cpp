@@ -1,0 +1,79 @@
+// screen_font.cpp: Hebrew letters on an EGA or VGA text screen whose code page has
+// accented Latin letters at 80h-9Ah (437, 850): the program's own glyphs are loaded
+// into the character generator at start, and the ROM's put back at every ending.
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/hebrew_glyphs.h"
+#include "platform/dos/session.h"
+
+static uint8_t LoadedHeight;  // scan lines of the glyphs loaded; 0: nothing changed
+
+// The registers of a video BIOS call (INT 10h); ES:BP travel in `segment` and
+// `offset`, both ways.
+struct VideoRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, segment = 0, offset = 0;
+};
+
+static void CallVideo(VideoRegisters& r) {
+    asm volatile("pushw %%es\n\tpushl %%ebp\n\tmovw %%si, %%es\n\tmovw %%di, %%bp\n\t"
+                 "int $0x10\n\tmovw %%es, %%si\n\tmovw %%bp, %%di\n\tpopl %%ebp\n\tpopw %%es"
+                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.segment), "+D"(r.offset)
+                 :
+                 : "memory");
+}
+
+// Function 1110h: the glyphs of the 27 letters, `height` lines each, from
+// segment:offset into font block 0; the CRTC follows the height.
+static void LoadLetters(uint16_t segment, uint16_t offset, uint8_t height) {
+    VideoRegisters r = {.ax = 0x1110, .bx = (uint16_t)(height << 8), .cx = HebrewLetterCount,
+                        .dx = HebrewFirstCode, .segment = segment, .offset = offset};
+    CallVideo(r);
+}
+
+static bool EgaOrVga() {
+    VideoRegisters vga = {.ax = 0x1A00};  // VGA: the display combination code
+    CallVideo(vga);
+    if ((vga.ax & 0xFF) == 0x1A) return (vga.bx & 0xFF) == 7 || (vga.bx & 0xFF) == 8;
+    VideoRegisters ega = {.ax = 0x1200, .bx = 0x0010};  // EGA information; others leave BL
+    CallVideo(ega);
+    return (ega.bx & 0xFF) != 0x10;
+}
+
+static bool TextMode() {
+    VideoRegisters r = {.ax = 0x0F00};
+    CallVideo(r);
+    uint8_t mode = (uint8_t)(r.ax & 0x7F);
+    return mode <= 3 || mode == 7;
+}
+
+// The code page DOS has active (function 6601h), 0 when DOS does not tell.
+static uint16_t ActiveCodePage() {
+    DosRegisters r = {.ax = 0x6601};
+    return CallDos(r) ? 0 : r.bx;
+}
+
+void LoadHebrewGlyphs() {
+    uint16_t codePage = ActiveCodePage();
+    if (codePage != 437 && codePage != 850) return;
+    if (!EgaOrVga() || !TextMode()) return;
+    uint8_t height = PeekFar(0x40, 0x85);  // the BIOS's character height
+    if (height != 16 && height != 14 && height != 8) return;
+    static uint8_t table[HebrewLetterCount * 16];
+    for (uint8_t letter = 0; letter < HebrewLetterCount; letter++)
+        HebrewGlyphLines(letter, height, &table[letter * height]);
+    uint16_t dataSegment;
+    asm("movw %%ds, %0" : "=r"(dataSegment));
+    LoadLetters(dataSegment, Near(table), height);
+    LoadedHeight = height;
+}
+
+void RestoreRomGlyphs() {
+    if (!LoadedHeight) return;
+    uint8_t height = LoadedHeight;
+    LoadedHeight = 0;
+    // Function 1130h gives ES:BP of a ROM font: 6 the 8x16, 2 the 8x14, 4 the upper
+    // half (80h-FFh) of the 8x8.
+    VideoRegisters rom = {.ax = 0x1130, .bx = (uint16_t)((height == 16 ? 6 : height == 14 ? 2 : 4) << 8)};
+    CallVideo(rom);
+    uint16_t first = height == 8 ? 0 : (uint16_t)(HebrewFirstCode * height);
+    LoadLetters(rom.segment, (uint16_t)(rom.offset + first), height);
+}

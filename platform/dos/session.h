@@ -1,0 +1,27 @@
+// session.h: what the DOS port sets up before the program runs and puts back at
+// every ending (private to platform/dos).
+#ifndef QORVAL_DOS_SESSION_H
+#define QORVAL_DOS_SESSION_H
+
+#include <stdint.h>
+
+// The program's own INT 23h and INT 24h handlers; the vectors DOS had are saved.
+// A critical error is shown on the screen when standard output is the screen, and
+// asked about when standard input is the keyboard too.
+void InstallHandlers(bool screen, bool keyboard);
+// The saved INT 23h and INT 24h vectors back in place (once; later calls do nothing).
+void RestoreHandlers();
+
+// True when the vector of interrupt `number` points at this program's code.
+bool VectorIsOwn(uint8_t number);
+
+// Hebrew letters in the character generator while the screen (standard output)
+// needs them.
+void LoadHebrewGlyphs();
+// The ROM's glyphs back for the codes LoadHebrewGlyphs changed (once).
+void RestoreRomGlyphs();
+
+// Called by start.S before the program: the handlers, then the glyphs.
+extern "C" void DosStartUp();
+
+#endif

@@ -1,0 +1,217 @@
+// fault_paths_test.cpp: what the run leaves when a rename fails at the replace,
+// when a write is accepted and never stored, and when a Ctrl-Break comes at
+// each point of the changes. The faults come from tests/unit/fault_shim.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_sequence.h"
+#include "model/run_state.h"
+#include "platform/host/host_setup.h"
+#include "platform/platform.h"
+#include "tests/unit/fault_shim.h"
+#include "tests/unit/run_support.h"
+#include "text/file_replace.h"
+#include "text/text_file.h"
+
+namespace {
+
+// `text` as a regular expression that matches it literally.
+std::string Literally(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// Every entry of the drive whose name begins with QORVAL., e.g. WINDOWS/QORVAL.$$$.
+std::vector<std::string> TemporaryFiles(const std::string& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("QORVAL.", 0) == 0 && name != "QORVAL.EXE")
+            found.push_back(std::filesystem::relative(entry.path(), root).string());
+    }
+    return found;
+}
+
+class ReplaceTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        ResetFaults();
+    }
+};
+
+const char OldText[] = "old\r\n", NewText[] = "new\r\n";
+
+// A failure at each step of the replace says where both texts are, and both are
+// there under those names; a write that was not stored never reaches the target.
+TEST_F(ReplaceTest, EachFailureLeavesBothTextsUnderTheNamesItGives) {
+    const std::string none = "-";
+    struct Case {
+        std::set<int> failingRenames;
+        int failingDelete, lostWrite, code;
+        std::string line;  // before the runtime error line
+        std::string winIni, temporary, aside;  // contents; "-" for no file
+    } cases[] = {
+        {{}, 0, 0, 0, "", NewText, none, none},
+        // Renamed aside fails: nothing moved.
+        {{1}, 0, 0, 5,
+         "C:\\WINDOWS\\WIN.INI: old text in C:\\WINDOWS\\WIN.INI, new text in C:\\WINDOWS\\QORVAL.$$$",
+         OldText, NewText, none},
+        // Renamed in fails: the old file is renamed back.
+        {{2}, 0, 0, 5,
+         "C:\\WINDOWS\\WIN.INI: old text in C:\\WINDOWS\\WIN.INI, new text in C:\\WINDOWS\\QORVAL.$$$",
+         OldText, NewText, none},
+        // ... and renaming it back fails too.
+        {{2, 3}, 0, 0, 5,
+         "C:\\WINDOWS\\WIN.INI: old text in C:\\WINDOWS\\QORVAL.$00, new text in C:\\WINDOWS\\QORVAL.$$$",
+         none, NewText, OldText},
+        // The aside copy cannot be deleted: the new text is in place.
+        {{}, 1, 0, 5,
+         "C:\\WINDOWS\\WIN.INI: old text in C:\\WINDOWS\\QORVAL.$00, new text in C:\\WINDOWS\\WIN.INI",
+         NewText, none, OldText},
+        // The new text was never stored: the target is untouched, the temporary file gone.
+        {{}, 0, 1, 101, "", OldText, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + " / " + std::to_string(c.lostWrite));
+        WriteFile("WINDOWS/WIN.INI", OldText);
+        std::filesystem::remove(HostPath("WINDOWS/QORVAL.$$$"));
+        std::filesystem::remove(HostPath("WINDOWS/QORVAL.$00"));
+        std::string expected = c.line.empty() ? "" : Literally(c.line) + "\r\n";
+        if (c.code == 101) expected = "Runtime error 101 at RewriteFile\\.\r\n";
+        if (c.code == 5) expected += "Runtime error 005 at ReplaceFile\\.\r\n";
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.FailingRenames = c.failingRenames;
+                Faults.FailingDelete = c.failingDelete;
+                Faults.LostWrite = c.lostWrite;
+                static TextFile file;
+                BeginRewrite(file, T("C:\\WINDOWS\\WIN.INI"));
+                WriteTextLine(file, T("new"));
+                FinishRewrite(file, T("C:\\WINDOWS\\WIN.INI"));
+                DosExit(0);
+            },
+            ::testing::ExitedWithCode(c.code), "^\r?\n?" + expected + "$");
+        auto content = [&](const std::string& file) {
+            return HostExists(file) ? ReadFile(file) : none;
+        };
+        EXPECT_EQ(content("WINDOWS/WIN.INI"), c.winIni);
+        EXPECT_EQ(content("WINDOWS/QORVAL.$$$"), c.temporary);
+        EXPECT_EQ(content("WINDOWS/QORVAL.$00"), c.aside);
+    }
+}
+
+const char WinIni[] = "[fonts]\r\nArial (TrueType)=ARIAL.FOT\r\n\r\n[netscape]\r\n"
+                      "ini=C:\\NETSCAPE\\NETSCAPE.INI\r\n";
+const char NetscapeIni[] = "[Main]\r\nMozilla=Good-3.0\r\n[INTL]\r\nFont0=iso-8859-1,Times,12\r\n";
+
+// A whole run on a disk with two fonts, WIN.INI and NETSCAPE.INI, answered Y.
+class WholeRunTest : public ReplaceTest {
+protected:
+    void SetUp() override {
+        ReplaceTest::SetUp();
+        WriteFile("WINDOWS/WIN.INI", WinIni);
+        WriteFile("NETSCAPE/NETSCAPE.INI", NetscapeIni);
+        WriteFile("FONTS/NTEXTMON.TTF", FontFileBytes(900, 1));
+        WriteFile("FONTS/NTXTPRO.TTF", FontFileBytes(1100, 2));
+        HostSetPathVariable("C:\\WINDOWS", true);
+        HostSetKeys("Y");
+    }
+};
+
+// A write that DOS accepts and never stores, wherever it falls: the run ends with
+// 101 where that file was written, the file it was for keeps its old text, a
+// backup present is whole, and no temporary file or cut-short font file is left.
+TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
+    // The writes of the run in order: WIN.INI's backup, two fonts with their .FOT
+    // files, the new WIN.INI, NETSCAPE.INI's backup and the new NETSCAPE.INI.
+    const std::vector<std::string> places = {"CopyTextFile", "CopyFile",     "WriteFotFile",
+                                             "CopyFile",     "WriteFotFile", "RewriteFile",
+                                             "CopyTextFile", "RewriteFile"};
+    for (size_t k = 1; k <= places.size(); k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.LostWrite = (int)k;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(101), "Runtime error 101 at " + places[k - 1] + "\\.\r\n$");
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k <= 6);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), NetscapeIni);
+        EXPECT_EQ(HostExists("FONTS/WIN.S00"), k > 1);
+        EXPECT_EQ(HostExists("FONTS/NETSCAPE.S00"), k > 7);
+        if (k > 7) {
+            EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), std::string(NetscapeIni));
+        }
+        if (k > 1) {
+            EXPECT_EQ(ReadFile("FONTS/WIN.S00"), std::string(WinIni));
+        }
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+        // Font files in WEBFONTS are whole or absent.
+        const char* fonts[] = {"NTEXTMON.TTF", "NTXTPRO.TTF"};
+        for (const char* font : fonts) {
+            if (HostExists(std::string("WINDOWS/WEBFONTS/") + font)) {
+                EXPECT_EQ(ReadFile(std::string("WINDOWS/WEBFONTS/") + font),
+                          ReadFile(std::string("FONTS/") + font));
+            }
+        }
+        WriteFile("WINDOWS/WIN.INI", WinIni);
+        std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+        std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
+    }
+    // Those are all the writes: one more lost write falls after the run's work.
+    EXPECT_EXIT(
+        {
+            RouteConsoleToStderr();
+            Faults.LostWrite = (int)places.size() + 1;
+            RunMain();
+        },
+        ::testing::ExitedWithCode(0), "Installing hebrew font \\.\\. Done\r\n");
+}
+
+// A Ctrl-Break held during the changes ends the run at the next point where
+// nothing is half done, with exit code 0 and one line of what is done.
+TEST_F(WholeRunTest, BreakEndsTheRunBetweenFiles) {
+    const std::string saved = "C:\\WINDOWS\\WIN.INI saved as WIN.S00; ",
+                      fonts = " of 2 fonts copied to C:\\WINDOWS\\WEBFONTS",
+                      windows = saved + "2" + fonts + "; C:\\WINDOWS\\WIN.INI changed",
+                      netscape = windows + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S00";
+    // What is done at the 1st to 6th point: after each backup, font and rewrite.
+    const std::vector<std::string> done = {
+        "C:\\WINDOWS\\WIN.INI saved as WIN.S00", saved + "1" + fonts, saved + "2" + fonts,
+        windows, netscape, netscape + "; C:\\NETSCAPE\\NETSCAPE.INI changed",
+    };
+    for (size_t k = 1; k <= done.size(); k++) {
+        SCOPED_TRACE(k);
+        std::string line = "Stopped at Ctrl-Break. Done: " + done[k - 1] + ". Nothing else is changed.";
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.BreakAt = (int)k;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(0), "\r\n" + Literally(line) + "\r\n$");
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k < 4);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI") == NetscapeIni, k < 6);
+        EXPECT_EQ(ReadFile("FONTS/WIN.S00"), std::string(WinIni));
+        EXPECT_EQ(HostExists("FONTS/NETSCAPE.S00"), k >= 5);
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+        WriteFile("WINDOWS/WIN.INI", WinIni);
+        WriteFile("NETSCAPE/NETSCAPE.INI", NetscapeIni);
+        std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+        std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// temporary_name.h: names for files the run writes before they take their place.
+#ifndef QORVAL_TEMPORARY_NAME_H
+#define QORVAL_TEMPORARY_NAME_H
+
+#include "text/short_text.h"
+
+// Error number when QORVAL.$$$ and QORVAL.$00 to QORVAL.$99 all exist (DOS's own
+// "file exists").
+const uint16_t ErrorNoFreeName = 80;
+
+// The drive and directory part of `path`, through its last "\" (or "C:" of
+// C:NAME); empty for a bare name, which lies in the working directory.
+ShortText DirectoryPart(const ShortText& path);
+
+// A name in `directory` (a DirectoryPart) that no entry has, hidden ones and
+// directories included: QORVAL.$$$, else the first free of QORVAL.$00 to
+// QORVAL.$99. Only looks; the caller creates the file. None free, or a directory
+// that cannot be looked at, ends the run.
+ShortText FreeTemporaryName(const ShortText& directory);
+
+#endif
