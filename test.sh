@@ -6,7 +6,8 @@ set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools zip unzip \
-    icoutils culmus mingw-w64 wine wine64 xvfb xdotool clang libclang-rt-14-dev
+    icoutils culmus mingw-w64 wine wine64 xvfb xdotool clang libclang-rt-14-dev \
+    libfribidi-bin
 
 scripts/check_layers.sh
 cmake -S . -B build -DQORVAL_TESTS=ON >/dev/null

@@ -1,39 +1,20 @@
-// files.cpp: directory search, attributes and file handles on host directories.
-#include <errno.h>
+// files.cpp: directory search, attributes, and the calls on names (open, create,
+// delete, rename, make directory) on host directories.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/handles.h"
 #include "platform/platform.h"
 
-const uint16_t DosErrorInvalidHandle = 6;
 const uint16_t DosErrorNotSameDevice = 17;
-const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
 
-static std::vector<int> OpenFiles;  // host descriptor per handle, -1 when free
 static std::vector<HostEntry> SearchResults;
 static size_t SearchNext;
-
-static uint16_t NewHandle(int fd) {
-    for (size_t i = 0; i < OpenFiles.size(); i++) {
-        if (OpenFiles[i] < 0) {
-            OpenFiles[i] = fd;
-            return (uint16_t)(FirstHandle + i);
-        }
-    }
-    OpenFiles.push_back(fd);
-    return (uint16_t)(FirstHandle + OpenFiles.size() - 1);
-}
-
-static int HostDescriptor(uint16_t handle) {
-    if (handle < FirstHandle || handle - FirstHandle >= (int)OpenFiles.size()) return -1;
-    return OpenFiles[handle - FirstHandle];
-}
 
 // True when a name holds a wildcard. DOS refuses wildcards outside a directory
 // search: the attribute query, delete and rename give 3 (path not found), opening
@@ -44,9 +25,14 @@ static bool HasWildcards(const char* text) {
     return false;
 }
 
+// The attribute bits DOS reports for an entry.
+static uint8_t AttributesOf(const HostEntry& e) {
+    if (e.IsDirectory) return DosAttrDirectory;
+    return (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+}
+
 static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
-    out->Attr = e.IsDirectory ? DosAttrDirectory
-                              : (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+    out->Attr = AttributesOf(e);
     out->Time = e.Time;
     out->Size = e.Size;
     std::snprintf(out->Name, sizeof out->Name, "%s", e.DosForm.c_str());
@@ -66,7 +52,11 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     if (error) return error == DosErrorFileNotFound ? DosErrorNoMoreFiles : error;
     if (name.Parts.empty()) return DosErrorNoMoreFiles;
     std::string dir;
-    if (HostDirectoryOf(name, &dir)) return DosErrorPathNotFound;
+    error = HostDirectoryOf(name, &dir);
+    if (error) return error;
+    const std::vector<HostEntry>* listed;
+    error = ListDosEntries(dir, &listed);
+    if (error) return error;
     const std::string& wanted = name.Parts.back();
     std::vector<HostEntry> candidates;
     if (name.Parts.size() > 1) {  // a subdirectory holds "." and ".." entries
@@ -77,10 +67,12 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
             candidates.push_back(e);
         }
     }
-    for (const HostEntry& e : DosVisibleEntries(dir)) candidates.push_back(e);
-    for (const HostEntry& e : candidates) {
+    for (const HostEntry& e : *listed) candidates.push_back(e);
+    for (HostEntry& e : candidates) {
         if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
-        if (MatchesPattern(e.DosForm, wanted)) SearchResults.push_back(e);
+        if (!MatchesPattern(e.DosForm, wanted)) continue;
+        RefreshEntry(&e);
+        SearchResults.push_back(e);
     }
     return NextResult(entry);
 }
@@ -89,40 +81,33 @@ uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
 
 uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
-    *attr = entry.IsDirectory ? DosAttrDirectory
-                              : (uint8_t)(DosAttrArchive | (entry.ReadOnly ? DosAttrReadOnly : 0));
+    *attr = AttributesOf(found.Entry);
     return 0;
 }
 
 uint16_t DosMakeDirectory(const char* text) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (error) return DosErrorPathNotFound;
-    error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
-    if (error != DosErrorFileNotFound) return error;
-    if (mkdir((dir + "/" + name.Parts.back()).c_str(), 0777) != 0) return DosErrorAccessDenied;
+    if (!found.Free) return found.Parsed ? error : DosErrorPathNotFound;
+    if (mkdir((found.Directory + "/" + found.Name.Parts.back()).c_str(), 0777) != 0)
+        return DosErrorAccessDenied;
+    NoteNewEntry(found.Directory, found.Name.Parts.back());
     return 0;
 }
 
-// Opens an existing file; `flags` are the host open flags.
+// Opens an existing file; `flags` are the host open flags. The entry is opened
+// itself: a symbolic link put in its place since the lookup is not followed.
 static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t* handle) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
+    const HostEntry& entry = found.Entry;
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
-    int fd = open(entry.HostPath.c_str(), flags);
+    int fd = open(entry.HostPath.c_str(), flags | O_NOFOLLOW);
     if (fd < 0) return DosErrorAccessDenied;
     *handle = NewHandle(fd);
     return 0;
@@ -137,105 +122,54 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
 }
 
 uint16_t DosCreate(const char* text, uint16_t* handle) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (error) return error;
-    error = FindDosEntry(name, &entry, &dir);
-    std::string path;
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
+    // DOS opens a created file for reading and writing (function 3Ch). An existing
+    // file is emptied through itself; a new one is made exclusively, so neither can
+    // write through a symbolic link (which is no DOS entry, so a name can look free).
+    int fd;
     if (error == 0) {
-        if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
-        path = entry.HostPath;
-    } else if (error == DosErrorFileNotFound && !name.Parts.empty()) {
-        path = dir + "/" + name.Parts.back();
+        if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+        fd = open(found.Entry.HostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW);
+    } else if (found.Free) {
+        std::string path = found.Directory + "/" + found.Name.Parts.back();
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0) NoteNewEntry(found.Directory, found.Name.Parts.back());
     } else {
-        return DosErrorPathNotFound;
+        return error;
     }
-    // DOS opens a created file for reading and writing (function 3Ch).
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return DosErrorAccessDenied;
     *handle = NewHandle(fd);
     return 0;
 }
 
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    ssize_t n;
-    do n = read(fd, buffer, count);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return DosErrorAccessDenied;
-    *done = (uint16_t)n;
-    return 0;
-}
-
-uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    // Writing no bytes cuts the file at the current position, as on DOS.
-    if (count == 0) {
-        off_t at = lseek(fd, 0, SEEK_CUR);
-        return at >= 0 && ftruncate(fd, at) == 0 ? 0 : DosErrorAccessDenied;
-    }
-    const char* bytes = (const char*)buffer;
-    // A full disk is a short write, as on DOS, not an error.
-    while (*done < count) {
-        ssize_t n = write(fd, bytes + *done, count - *done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return (n < 0 && errno != ENOSPC) ? DosErrorAccessDenied : 0;
-        *done = (uint16_t)(*done + n);
-    }
-    return 0;
-}
-
-uint16_t DosClose(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    OpenFiles[handle - FirstHandle] = -1;
-    return close(fd) == 0 ? 0 : DosErrorAccessDenied;
-}
-
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
-    if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
-    return unlink(entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+    if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+    if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    NoteGoneEntry(found.Directory, found.Entry.DosForm);
+    return 0;
 }
 
 uint16_t DosRename(const char* from, const char* to) {
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
-    DosName source, target;
-    HostEntry entry, existing;
-    std::string dir, targetDir;
-    uint16_t error = ParseDosName(from, false, &source);
-    if (!error) error = FindDosEntry(source, &entry, &dir);
+    DosLookup source, target;
+    uint16_t error = LookUpDosName(from, &source);
     if (error) return error;
-    error = ParseDosName(to, false, &target);
-    if (error) return error;
-    if (target.Drive != source.Drive) return DosErrorNotSameDevice;
-    error = FindDosEntry(target, &existing, &targetDir);
-    if (error == 0) return DosErrorAccessDenied;
-    if (error != DosErrorFileNotFound || target.Parts.empty()) return DosErrorPathNotFound;
-    std::string path = targetDir + "/" + target.Parts.back();
-    return rename(entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
-}
-
-uint16_t DosCommit(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    if (fd < 0) return DosErrorInvalidHandle;
-    return fsync(fd) == 0 ? 0 : DosErrorAccessDenied;
-}
-
-bool DosIsDevice(uint16_t handle) {
-    int fd = HostDescriptor(handle);
-    struct stat st;
-    return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    error = LookUpDosName(to, &target);
+    if (!target.Parsed) return error;
+    if (target.Name.Drive != source.Name.Drive) return DosErrorNotSameDevice;
+    if (error == 0) return DosErrorAccessDenied;  // the new name is taken
+    if (!target.Free) return error;
+    std::string path = target.Directory + "/" + target.Name.Parts.back();
+    // Never over a host entry that is no DOS entry (a symbolic link under that name).
+    if (renameat2(AT_FDCWD, source.Entry.HostPath.c_str(), AT_FDCWD, path.c_str(),
+                  RENAME_NOREPLACE) != 0)
+        return DosErrorAccessDenied;
+    NoteGoneEntry(source.Directory, source.Entry.DosForm);
+    NoteNewEntry(target.Directory, target.Name.Parts.back());
+    return 0;
 }

@@ -1,12 +1,17 @@
 // host_main.cpp: the host edition's command line; sets up the stand-in DOS and
 // starts the program.
+#include <errno.h>
+#include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/host/dos_names.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
@@ -16,23 +21,86 @@
 
 static const char Usage[] =
     "usage: %s [--drive L=DIR]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
-    "       [--program NAME] [--console raw|utf8] [--help] [--version]\n"
+    "       [--program NAME] [--console raw|utf8] [-h|--help] [--version]\n"
     "\n"
     "Runs the installer against DOS drives mapped to host directories.\n"
     "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
     "                      default: C: is the current directory)\n"
-    "  --cd DOSPATH        DOS current directory (default: root of the first drive)\n"
+    "  --cd DOSPATH        DOS current directory, e.g. C:\\FONTS or FONTS (on the\n"
+    "                      first drive; default: the root of the first drive)\n"
     "  --path LIST         DOS PATH, e.g. \"C:\\DOS;C:\\WINDOWS\" (default: the PATH\n"
     "                      that C:\\AUTOEXEC.BAT sets, else unset)\n"
     "  --dos-version X.Y   DOS version to report (default 6.22)\n"
     "  --program NAME      file name the program runs under (default QORVAL.EXE)\n"
-    "  --console raw|utf8  console bytes as CP862 or as UTF-8 (default: utf8 on a\n"
-    "                      terminal, raw otherwise)\n"
-    "Keys come from standard input.\n";
+    "  --console raw|utf8  console bytes as CP862 with CR LF, or as UTF-8 with LF\n"
+    "                      (default: utf8 when the locale is UTF-8, else raw)\n"
+    "Keys come from standard input. See qorval(1).\n";
 
-[[noreturn]] static void Fail(const char* program, const char* message, const char* value) {
-    std::fprintf(stderr, "%s: %s%s\n", program, message, value);
-    std::fprintf(stderr, Usage, program);
+// The bytes of a DOS file, read through the stand-in DOS; false when it cannot be read.
+static bool ReadDosFile(const char* name, std::string* bytes) {
+    uint16_t handle, done;
+    if (DosOpenForReading(name, &handle)) return false;
+    char block[4096];
+    while (DosRead(handle, block, sizeof block, &done) == 0 && done > 0) bytes->append(block, done);
+    DosClose(handle);
+    return true;
+}
+
+// The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
+// line, %PATH% standing for the value set so far. False when there is no such
+// file or line.
+static bool PathFromAutoexec(std::string* value) {
+    std::string text;
+    if (!ReadDosFile("C:\\AUTOEXEC.BAT", &text)) return false;
+    bool found = false;
+    std::string path;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t at = line.find_first_not_of(" \t@");
+        if (at == std::string::npos) continue;
+        std::string rest = line.substr(at);
+        std::string upper = UpperAscii(rest);
+        std::string next;
+        bool command = false;  // the PATH command stores its value in capitals, SET as written
+        if (upper.compare(0, 9, "SET PATH=") == 0) {
+            next = rest.substr(9);
+        } else if (upper.compare(0, 4, "PATH") == 0 && rest.size() > 4 &&
+                   (rest[4] == ' ' || rest[4] == '=' || rest[4] == '\t')) {
+            next = rest.substr(5);
+            size_t first = next.find_first_not_of(" \t=");
+            next = first == std::string::npos ? "" : next.substr(first);
+            command = true;
+        } else {
+            continue;
+        }
+        std::string expanded;
+        for (size_t i = 0; i < next.size(); i++) {
+            if (UpperAscii(next.substr(i, 6)) == "%PATH%") {
+                expanded += path;
+                i += 5;
+            } else {
+                expanded += next[i];
+            }
+        }
+        path = command ? UpperAscii(expanded) : expanded;
+        found = true;
+    }
+    if (found) *value = path;
+    return found;
+}
+
+// The name this program was started under, for its messages.
+static const char* Self = "qorval";
+
+// A usage error: one line, the pointer to --help, exit code 2.
+[[noreturn]] static void UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Self,
+                 message.c_str(), Self);
     std::exit(2);
 }
 
@@ -48,11 +116,73 @@ static bool ParseVersion(const char* text, uint8_t* major, uint8_t* minor) {
     return true;
 }
 
+// True when the locale the user set (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
+static bool LocaleIsUtf8() {
+    if (!std::setlocale(LC_ALL, "")) return false;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_ALL, "C");
+    return utf8;
+}
+
+// Maps one --drive L=DIR, saying which half is wrong when it cannot.
+static void MapDriveOption(const std::string& value) {
+    if (value.size() < 3 || value[1] != '=')
+        UsageError("--drive wants L=DIR (a drive letter, '=', a folder), not '" + value + "'");
+    char letter = UpperAscii(value[0]);
+    if (letter < 'A' || letter > 'Z')
+        UsageError("--drive " + value + ": '" + value[0] + "' is not a drive letter (A to Z)");
+    std::string folder = value.substr(2);
+    if (HostMapDrive(letter, folder)) return;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        UsageError("--drive " + value + ": no such folder: " + folder + " (" +
+                   std::strerror(errno) + ")");
+    UsageError("--drive " + value + ": not a folder: " + folder);
+}
+
+// True when the core's lookup of WIN.INI would find it: each PATH entry (an
+// empty one inside the list standing for the root of the current drive), then
+// the current directory.
+static bool DosFileOpens(const std::string& name) {
+    uint16_t handle;
+    if (DosOpenForReading(name.c_str(), &handle)) return false;
+    DosClose(handle);
+    return true;
+}
+
+static bool WinIniReachable(const std::string& path) {
+    std::string entry;
+    auto found = [](std::string candidate) {
+        if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
+        return DosFileOpens(candidate + "\\WIN.INI");
+    };
+    for (size_t i = 0; i < path.size(); i++) {
+        if (path[i] != ';') {
+            entry += path[i];
+            continue;
+        }
+        if (found(entry)) return true;
+        entry.clear();
+    }
+    if (!entry.empty() && found(entry)) return true;
+    return DosFileOpens("WIN.INI");
+}
+
+// The hint for a run that cannot find WIN.INI along a PATH the user did not give,
+// written after the run's own output.
+static std::string WinIniHint;
+
+static void WriteWinIniHint() {
+    if (!WinIniHint.empty()) std::fprintf(stderr, "%s: %s\n", Self, WinIniHint.c_str());
+}
+
 int main(int argc, char** argv) {
-    const char* self = argv[0];
+    const char* slash = std::strrchr(argv[0], '/');
+    Self = slash ? slash + 1 : argv[0];
+    HostKeepListings(true);
     bool mapped = false, pathGiven = false;
     std::string cd, path;
-    int console = -1;  // -1: by terminal, 0: raw, 1: utf8
+    int console = -1;  // -1: by the locale, 0: raw, 1: utf8
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         std::string value;
@@ -61,21 +191,17 @@ int main(int argc, char** argv) {
         std::string option = hasInline ? arg.substr(0, eq) : arg;
         auto next = [&]() -> std::string {
             if (hasInline) return arg.substr(eq + 1);
-            if (i + 1 >= argc) Fail(self, "missing value for ", option.c_str());
+            if (i + 1 >= argc) UsageError(option + " wants a value");
             return argv[++i];
         };
-        if (option == "--help") {
-            std::printf(Usage, self);
+        if (option == "--help" || option == "-h") {
+            std::printf(Usage, Self);
             return 0;
         } else if (option == "--version") {
             std::printf("qorval %s (host edition)\n", QORVAL_VERSION);
             return 0;
         } else if (option == "--drive") {
-            value = next();
-            if (value.size() < 3 || value[1] != '=')
-                Fail(self, "--drive wants L=DIR, not ", value.c_str());
-            if (!HostMapDrive(value[0], value.substr(2)))
-                Fail(self, "not a drive letter and directory: ", value.c_str());
+            MapDriveOption(next());
             mapped = true;
         } else if (option == "--cd") {
             cd = next();
@@ -86,12 +212,12 @@ int main(int argc, char** argv) {
             value = next();
             uint8_t major, minor;
             if (!ParseVersion(value.c_str(), &major, &minor))
-                Fail(self, "--dos-version wants X.Y, not ", value.c_str());
+                UsageError("--dos-version wants X.Y, e.g. 6.22, not '" + value + "'");
             HostSetDosVersion(major, minor);
         } else if (option == "--program") {
             value = next();
             if (value.empty() || value.find('\\') != std::string::npos)
-                Fail(self, "--program wants a file name, not ", value.c_str());
+                UsageError("--program wants a file name, not '" + value + "'");
             HostSetProgramName(value);
         } else if (option == "--console") {
             value = next();
@@ -100,21 +226,30 @@ int main(int argc, char** argv) {
             else if (value == "utf8")
                 console = 1;
             else
-                Fail(self, "--console wants raw or utf8, not ", value.c_str());
+                UsageError("--console wants raw or utf8, not '" + value + "'");
         } else {
-            Fail(self, "unknown argument ", arg.c_str());
+            UsageError("unknown option '" + arg + "'");
         }
     }
-    if (!mapped && !HostMapDrive('C', ".")) Fail(self, "cannot use the current directory", "");
+    if (!mapped && !HostMapDrive('C', ".")) UsageError("cannot use the current folder as C:");
     if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
-    if (!HostSetCurrentDirectory(cd)) Fail(self, "no such DOS directory: ", cd.c_str());
+    if (!HostSetCurrentDirectory(cd)) UsageError("--cd " + cd + ": no such DOS directory");
     if (pathGiven) {
         HostSetPathVariable(path, true);
     } else {
         std::string fromAutoexec;
-        if (HostPathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
+        bool set = PathFromAutoexec(&fromAutoexec);
+        if (set) HostSetPathVariable(fromAutoexec, true);
+        char value[256];
+        DosPathVariable(value, sizeof value);
+        if (!WinIniReachable(value))
+            WinIniHint = std::string("WIN.INI is not in the current directory nor on the DOS PATH (") +
+                         (set ? "\"" + fromAutoexec + "\", from C:\\AUTOEXEC.BAT" : "not set") +
+                         "); name its folder with --path, e.g. --path 'C:\\WINDOWS'";
     }
-    HostSetConsoleUtf8(console == -1 ? isatty(1) != 0 : console == 1);
+    std::atexit(WriteWinIniHint);
+    HostSetConsoleUtf8(console == -1 ? LocaleIsUtf8() : console == 1);
+    HostCatchBreak();
     ProgramMain();
     DosExit(0);
 }

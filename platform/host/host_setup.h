@@ -12,20 +12,27 @@ bool HostMapDrive(char letter, const std::string& directory);
 void HostResetDrives();
 // The letter of the first drive mapped, 0 when none is.
 char HostFirstDrive();
-// Sets the current drive and directory from a full DOS path such as C:\FONTS.
-// False when it does not name an existing directory.
+// Sets the current drive and directory from a DOS path such as C:\FONTS, as CD
+// would: without a drive it is on the first mapped drive, without a leading
+// backslash it starts at that drive's current directory; a trailing backslash
+// is allowed. False when it does not name an existing directory.
 bool HostSetCurrentDirectory(const std::string& dosPath);
 // The PATH value DOS reports; unset when `isSet` is false.
 void HostSetPathVariable(const std::string& value, bool isSet);
-// The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
-// line. False when there is no such file or line.
-bool HostPathFromAutoexec(std::string* value);
 void HostSetDosVersion(uint8_t major, uint8_t minor);
 // The file name the program runs under (its full path is the current directory
 // plus this name).
 void HostSetProgramName(const std::string& name);
 // Console bytes are written as CP862 bytes, or converted to UTF-8.
 void HostSetConsoleUtf8(bool utf8);
+// The stand-in DOS reads each directory once and keeps its listing until the
+// program changes that directory (the host edition's entry turns this on). Off,
+// every call reads the directory afresh: for tests that change the drive
+// folders between platform calls.
+void HostKeepListings(bool keep);
+// Makes SIGINT play Ctrl-Break (see DosHoldBreak): held, it is remembered;
+// otherwise it ends the program with exit code 0.
+void HostCatchBreak();
 // Tests: collect console output in `sink` instead of writing it (null: stop).
 void HostCaptureConsole(std::string* sink);
 // Tests: keys come from this text instead of standard input.

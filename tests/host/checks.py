@@ -1,0 +1,15 @@
+"""checks.py: runs named checks, each giving a list of problems, and reports them
+in the closing-line form ctest and people read: 'N passed, N failed'."""
+
+
+def run_checks(checks):
+    """Runs (name, check) pairs; returns the exit code (1 when any check failed)."""
+    failed = 0
+    for what, check in checks:
+        problems = check()
+        print('%s %s' % ('FAIL' if problems else 'ok  ', what))
+        for p in problems:
+            print('    ' + p)
+        failed += bool(problems)
+    print('%d passed, %d failed' % (len(checks) - failed, failed))
+    return 1 if failed else 0
