@@ -1,0 +1,287 @@
+// image_files.cpp: DOS's file services on FAT image drives, with DOS's refusals,
+// its directory search and its full disk, on top of image_volume.
+#include "platform/host/image_files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host/image_volume.h"
+
+// A store that mtools could not make is a disk write error, as a full disk is.
+const uint16_t ImageWriteError = 101;
+const uint16_t NotSameDevice = 17;
+
+static ImageVolume* Volumes[26];
+
+// An image file open behind a host descriptor.
+struct OpenImageFile {
+    int Descriptor = -1;
+    int Drive = 0;
+    ImagePath Path;
+    std::string HostFile;     // the host copy (removed once a reader has it open)
+    bool Fetched = false;     // the contents are in the host copy
+    bool Writable = false;
+    bool Changed = false;     // written since it was last stored
+    uint8_t KeptAttr = 0;     // hidden and system bits the entry keeps when stored
+    uint32_t OwnClusters = 0; // clusters the file held on the volume when last stored
+};
+
+static std::vector<OpenImageFile> OpenFiles;
+static std::string TemporaryDirectory;
+
+static OpenImageFile* OpenFileOf(int descriptor) {
+    for (OpenImageFile& f : OpenFiles)
+        if (f.Descriptor == descriptor) return &f;
+    return nullptr;
+}
+
+static void StoreEveryOpenFile();
+
+// The host folder of the open files' copies, made at the first use and removed
+// at exit, after what is still open has been written back.
+static const std::string& Temporaries() {
+    if (TemporaryDirectory.empty()) {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qorval-image-XXXXXX";
+        if (mkdtemp(&pattern[0])) TemporaryDirectory = pattern;
+        atexit(StoreEveryOpenFile);
+    }
+    return TemporaryDirectory;
+}
+
+static std::string NewHostFile() {
+    static unsigned serial;
+    return Temporaries() + "/" + std::to_string(++serial);
+}
+
+bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem) {
+    ImageVolume* volume = new ImageVolume;
+    volume->Place = place;
+    if (!ImageListing(*volume, {})) {
+        delete volume;
+        *problem = place.File + ": mtools cannot read its FAT volume";
+        return false;
+    }
+    delete Volumes[drive];
+    Volumes[drive] = volume;
+    return true;
+}
+
+bool DriveIsImage(int drive) { return drive >= 0 && drive < 26 && Volumes[drive]; }
+
+void ImageForgetDrives() {
+    StoreEveryOpenFile();
+    for (ImageVolume*& v : Volumes) {
+        delete v;
+        v = nullptr;
+    }
+}
+
+static ImageVolume& VolumeOf(const DosName& name) { return *Volumes[name.Drive]; }
+
+static uint16_t Find(const DosName& name, ImageEntry* entry) {
+    return FindImageEntry(VolumeOf(name), name.Parts, entry);
+}
+
+uint16_t ImageFindAll(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) {
+    found->clear();
+    if (pattern.Parts.empty()) return DosErrorNoMoreFiles;
+    ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
+    const std::vector<ImageEntry>* listing = ImageListing(VolumeOf(pattern), directory);
+    if (!listing) return DosErrorPathNotFound;
+    const uint8_t onlyAsked = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
+    for (const ImageEntry& e : *listing) {
+        if ((e.Attr & onlyAsked & ~mask) || (e.Attr & DosAttrVolume)) continue;
+        if (!MatchesPattern(e.Name, pattern.Parts.back())) continue;
+        DosFoundEntry out;
+        out.Attr = e.Attr;
+        out.Time = e.Time;
+        out.Size = e.Size;
+        std::snprintf(out.Name, sizeof out.Name, "%s", e.Name.c_str());
+        found->push_back(out);
+    }
+    return found->empty() ? DosErrorNoMoreFiles : 0;
+}
+
+uint16_t ImageGetAttributes(const DosName& name, uint8_t* attr) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (!error) *attr = entry.Attr;
+    return error;
+}
+
+bool ImageIsDirectory(const DosName& name) {
+    return ImageListing(VolumeOf(name), name.Parts) != nullptr;
+}
+
+uint16_t ImageMakeDirectory(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (error == 0) return DosErrorAccessDenied;  // the name is taken
+    if (error != DosErrorFileNotFound) return error;
+    return MakeImageDirectory(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+// 0, or DOS's refusal to write or delete an existing entry.
+static uint16_t WriteRefusal(const ImageEntry& entry) {
+    return entry.Attr & (DosAttrReadOnly | DosAttrDirectory) ? DosErrorAccessDenied : 0;
+}
+
+uint16_t ImageDelete(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (!error) error = WriteRefusal(entry);
+    if (error) return error;
+    return DeleteImageFile(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageRename(const DosName& from, const DosName& to) {
+    ImageEntry entry, existing;
+    uint16_t error = Find(from, &entry);
+    if (error) return error;
+    if (to.Drive != from.Drive) return NotSameDevice;
+    error = Find(to, &existing);
+    if (error == 0) return DosErrorAccessDenied;
+    if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
+    return RenameImageEntry(VolumeOf(from), from.Parts, to.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+static uint32_t ClustersFor(const ImageVolume& volume, uint64_t bytes) {
+    uint32_t cluster = volume.Place.ClusterBytes ? volume.Place.ClusterBytes : 512;
+    return (uint32_t)((bytes + cluster - 1) / cluster);
+}
+
+static uint64_t HostSize(int descriptor) {
+    struct stat st;
+    return fstat(descriptor, &st) == 0 ? (uint64_t)st.st_size : 0;
+}
+
+// Opens a host copy of the file behind the descriptor in place of what it was.
+static bool ReplaceDescriptor(int descriptor, const std::string& hostFile, int flags) {
+    int fd = open(hostFile.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = dup2(fd, descriptor) >= 0;
+    close(fd);
+    return ok;
+}
+
+uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
+    ImageVolume& volume = VolumeOf(name);
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (how == ImageOpening::Creating) {
+        if (error == DosErrorFileNotFound) error = 0, entry = ImageEntry();
+        else if (error) return DosErrorPathNotFound;
+        else if (uint16_t refused = WriteRefusal(entry)) return refused;
+    } else if (error) {
+        return error;
+    } else if (entry.Attr & DosAttrDirectory) {
+        return DosErrorAccessDenied;
+    } else if (how == ImageOpening::Writing) {
+        if (uint16_t refused = WriteRefusal(entry)) return refused;
+    }
+    OpenImageFile file;
+    file.Drive = name.Drive;
+    file.Path = name.Parts;
+    file.HostFile = NewHostFile();
+    file.Writable = how != ImageOpening::Reading;
+    int fd = open(file.HostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return DosErrorAccessDenied;
+    if (how == ImageOpening::Creating) {
+        // DOS makes the entry at once, empty and with normal attributes (the old
+        // contents, if any, are given up: their clusters are free again).
+        if (!StoreImageFile(volume, file.HostFile, file.Path)) {
+            close(fd);
+            unlink(file.HostFile.c_str());
+            return DosErrorAccessDenied;
+        }
+        file.Fetched = true;
+    } else if (how == ImageOpening::Writing) {
+        bool fetched = FetchImageFile(volume, file.Path, file.HostFile) &&
+                       ReplaceDescriptor(fd, file.HostFile, O_RDWR);
+        if (!fetched) {
+            close(fd);
+            unlink(file.HostFile.c_str());
+            return DosErrorAccessDenied;
+        }
+        file.Fetched = true;
+        file.KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
+        file.OwnClusters = ClustersFor(volume, entry.Size);
+    }
+    file.Descriptor = fd;
+    OpenFiles.push_back(file);
+    *descriptor = fd;
+    return 0;
+}
+
+uint16_t ImageBeforeRead(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file || file->Fetched) return 0;
+    file->Fetched = true;
+    bool fetched = FetchImageFile(*Volumes[file->Drive], file->Path, file->HostFile) &&
+                   ReplaceDescriptor(descriptor, file->HostFile, O_RDONLY);
+    unlink(file->HostFile.c_str());  // the descriptor holds the copy from now on
+    return fetched ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file) return count;
+    ImageVolume& volume = *Volumes[file->Drive];
+    // The clusters free on the volume, less those the other open files will take
+    // when they are stored, plus those this file holds already.
+    int64_t clusters = ImageFreeBytes(volume) / (volume.Place.ClusterBytes ? volume.Place.ClusterBytes : 512);
+    for (const OpenImageFile& other : OpenFiles) {
+        if (&other == file || other.Drive != file->Drive || !other.Writable) continue;
+        int64_t more = (int64_t)ClustersFor(volume, HostSize(other.Descriptor)) - other.OwnClusters;
+        if (more > 0) clusters -= more;
+    }
+    if (clusters < 0) clusters = 0;
+    uint64_t limit = (uint64_t)(clusters + file->OwnClusters) * volume.Place.ClusterBytes;
+    off_t at = lseek(descriptor, 0, SEEK_CUR);
+    if (at < 0 || (uint64_t)at >= limit) return 0;
+    uint64_t room = limit - (uint64_t)at;
+    file->Changed = true;
+    return room < count ? (uint16_t)room : count;
+}
+
+// Writes an open file's host copy back to the volume when it changed.
+static uint16_t Store(OpenImageFile& file) {
+    if (!file.Changed) return 0;
+    file.Changed = false;
+    ImageVolume& volume = *Volumes[file.Drive];
+    if (!StoreImageFile(volume, file.HostFile, file.Path)) return ImageWriteError;
+    file.OwnClusters = ClustersFor(volume, HostSize(file.Descriptor));
+    if (file.KeptAttr && !SetImageAttributes(volume, file.Path, file.KeptAttr | DosAttrArchive))
+        return ImageWriteError;
+    return 0;
+}
+
+uint16_t ImageCommit(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    return file ? Store(*file) : 0;
+}
+
+uint16_t ImageClosing(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file) return 0;
+    uint16_t error = Store(*file);
+    unlink(file->HostFile.c_str());
+    OpenFiles.erase(OpenFiles.begin() + (file - OpenFiles.data()));
+    return error;
+}
+
+// At exit DOS closes the files that are still open, and so their contents reach
+// the disk as far as they were written; the host copies go with the folder.
+static void StoreEveryOpenFile() {
+    while (!OpenFiles.empty()) {
+        int fd = OpenFiles.back().Descriptor;
+        ImageClosing(fd);
+        close(fd);
+    }
+    if (!TemporaryDirectory.empty()) rmdir(TemporaryDirectory.c_str());
+}
