@@ -34,6 +34,7 @@ void ConfirmChanges() {
         (NetscapeChangeDue && !HasBackupName(NetscapeIniPath))) {
         WindowsChangeDue = false;
         NetscapeChangeDue = false;
+        RunExitCode = ExitStoppedBeforeWork;
         return;
     }
     WriteChars("Confirm changing  ");
@@ -51,13 +52,9 @@ void ConfirmChanges() {
         key = DosReadKey();
         if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') break;
         if (key == CtrlC) DosExit(0);
-        ShortText bell = TextOf("");
-        AppendChar(bell, Bell);
-        WriteText(bell);
+        WriteChar(Bell);
     }
-    ShortText answer = TextOf("");
-    AppendChar(answer, key);
-    WriteText(answer);
+    WriteChar(key);
     EndLine();
     if (key == 'n' || key == 'N') {
         WindowsChangeDue = false;

@@ -35,6 +35,7 @@ void RunInstallation() {
     WinIniPath = FindOnPath(TextOf("WIN.INI"));
     if (WinIniPath.Length == 0) {
         WriteLine("Cannot find  WIN.INI, aborting");
+        RunExitCode = ExitStoppedBeforeWork;
         return;
     }
     OpenTextForReading(WinIniFile, WinIniPath);

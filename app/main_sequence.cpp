@@ -9,7 +9,7 @@
 #include "scan/font_scan.h"
 #include "text/console.h"
 
-const char ExpectedName[] = "QORVAL";
+static const char ExpectedName[] = "QORVAL";
 
 // Hebrew texts as CP862 bytes in visual order (the reading order reversed).
 // "*  חייבים לקרוא )emaner( לתכנית  ": one must call (rename) the program.
@@ -38,22 +38,26 @@ static void PassVersionGate() {
     WriteLine("Sorry, we have to stop here. ");
     WriteChars("The program is only for  Dos 5 or Dos 6, ");
     WriteLine("and Windows 3.1 or 3.11");
-    DosExit(0);
+    DosExit(ExitStoppedBeforeWork);
 }
 
-void InitialiseRun() {
+// The DOS version gate (which may end the run), the run values cleared and the
+// font catalogue filled.
+static void InitialiseRun() {
     PassVersionGate();
     NetscapeChangeDue = false;
     WindowsChangeDue = false;
     NetscapeVersionSupported = false;
+    RunExitCode = ExitFinished;
     FillCatalogue();
 }
 
-ShortText BaseNameOf(const ShortText& ownPath) {
+// The base name of a program path: the file name after the last "\", up to its
+// first ".".
+static ShortText BaseNameOf(const ShortText& ownPath) {
     ShortText name = ownPath;
     DropThroughLast(name, '\\');
-    for (int16_t k = 1; k <= name.Length; k++)
-        if (name.Chars[k - 1] == '.') return SubText(name, 1, (int16_t)(k - 1));
+    if (int16_t dot = FirstPosition(name, '.')) name.Length = (uint8_t)(dot - 1);
     return name;
 }
 
@@ -82,7 +86,7 @@ static void CheckOwnName() {
     ShortText ownBaseName = BaseNameOf(TextOf(path));
     if (SameText(ownBaseName, ExpectedName)) return;
     WriteRenameAdvice(ownBaseName);
-    DosExit(0);
+    DosExit(ExitStoppedBeforeWork);
 }
 
 static void WriteFramedLine(const ShortText& content) {
@@ -111,7 +115,7 @@ void RunMain() {
     ListFontFiles();
     RunInstallation();
     WriteClosingLines();
-    DosExit(0);
+    DosExit(RunExitCode);
 }
 
 void ProgramMain() { RunMain(); }

@@ -8,5 +8,6 @@ ShortText WinIniPath;
 ShortText NetscapeIniPath;
 ShortText NetscapeVersion;
 int16_t NetscapeFontPair;
+uint8_t RunExitCode;
 TextFile WinIniFile;
 TextFile NetscapeIniFile;

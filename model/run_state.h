@@ -19,6 +19,13 @@ extern ShortText NetscapeVersion;  // the Mozilla= label, or empty
 // The first catalogue row of the font pair chosen for Netscape (1, 3, 5), or 0.
 extern int16_t NetscapeFontPair;
 
+// The exit code of a run that ends in order: finished (installed, nothing to do,
+// declined, interrupted at a prompt), or stopped before its work for lack of what
+// it needs (the DOS version, the program's name, WIN.INI, a free backup name).
+const uint8_t ExitFinished = 0;
+const uint8_t ExitStoppedBeforeWork = 1;
+extern uint8_t RunExitCode;
+
 // The two files that stay open across phases.
 extern TextFile WinIniFile;
 extern TextFile NetscapeIniFile;

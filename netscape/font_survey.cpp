@@ -17,7 +17,9 @@ int16_t CountOccurrences(const ShortText& line, const char* text) {
     return count;
 }
 
-void ReportNetscapeFonts(const char* label, int16_t euroCount) {
+// "Found  " label " .. ", then "installed OK" for two or more Euro faces, else
+// "Euro is not used" (and the change becomes due).
+static void ReportNetscapeFonts(const char* label, int16_t euroCount) {
     WriteChars("Found  ");
     WriteChars(label);
     WriteChars(" .. ");

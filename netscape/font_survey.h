@@ -14,8 +14,4 @@ void SurveyNetscapeFonts();
 // that do not overlap, from left to right.
 int16_t CountOccurrences(const ShortText& line, const char* text);
 
-// "Found  " label " .. ", then "installed OK" for two or more Euro faces, else
-// "Euro is not used" (and the change becomes due).
-void ReportNetscapeFonts(const char* label, int16_t euroCount);
-
 #endif

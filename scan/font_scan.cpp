@@ -36,18 +36,13 @@ void BuildScanPattern() {
     if (path.Length == 0 || path.Chars[path.Length - 1] != '\\') AppendChar(path, '\\');
     path = Truncated(path, ScanPatternLimit);
     // Directory up to the last "\", then name and extension, each with a default.
-    int16_t lastSlash = 0;
-    for (int16_t i = 1; i <= path.Length; i++)
-        if (path.Chars[i - 1] == '\\') lastSlash = i;
+    int16_t lastSlash = LastPosition(path, '\\');
     ShortText directory = Truncated(SubText(path, 1, lastSlash), 67);
     ShortText name = SubText(path, (int16_t)(lastSlash + 1), path.Length);
     ShortText extension = TextOf("");
-    for (int16_t i = 1; i <= name.Length; i++) {
-        if (name.Chars[i - 1] == '.') {
-            extension = SubText(name, i, name.Length);
-            name = SubText(name, 1, (int16_t)(i - 1));
-            break;
-        }
+    if (int16_t dot = FirstPosition(name, '.')) {
+        extension = SubText(name, dot, name.Length);
+        name.Length = (uint8_t)(dot - 1);
     }
     name = Truncated(name, 8);
     extension = Truncated(extension, 4);
@@ -65,10 +60,8 @@ void BuildScanPattern() {
 
 void ScanFontFiles() {
     FoundFileCount = 0;
-    char pattern[DosNameCapacity];
-    CopyToChars(ScanPattern, pattern, DosNameCapacity);
     DosFoundEntry entry;
-    uint16_t error = DosFindFirst(pattern, ScanAttributeMask, &entry);
+    uint16_t error = DosFindFirst(AsDosName(ScanPattern).Chars, ScanAttributeMask, &entry);
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
         uint8_t length = 0;
         while (length < FoundNameRoom && entry.Name[length] != 0) length++;
@@ -118,12 +111,9 @@ static void ListFoundFile(const FoundFile& file) {
     name.Length = file.NameLength;
     for (uint8_t i = 0; i < file.NameLength; i++) name.Chars[i] = file.Name[i];
     ShortText base = name, extension = TextOf("");
-    for (int16_t i = 1; i <= name.Length; i++) {
-        if (name.Chars[i - 1] == '.') {
-            base = SubText(name, 1, (int16_t)(i - 1));
-            extension = SubText(name, (int16_t)(i + 1), name.Length);
-            break;
-        }
+    if (int16_t dot = FirstPosition(name, '.')) {
+        base.Length = (uint8_t)(dot - 1);
+        extension = SubText(name, (int16_t)(dot + 1), name.Length);
     }
     base = Truncated(base, 8);
     extension = Truncated(extension, 3);

@@ -53,14 +53,12 @@ static bool SameFile(const char* a, const char* b) {
 
 void CopyFile(const ShortText& source, const ShortText& target) {
     CheckPendingError();
-    char from[DosNameCapacity], to[DosNameCapacity];
-    CopyToChars(source, from, DosNameCapacity);
-    CopyToChars(target, to, DosNameCapacity);
-    if (SameFile(from, to)) return;
+    DosNameChars from = AsDosName(source), to = AsDosName(target);
+    if (SameFile(from.Chars, to.Chars)) return;
     uint16_t in, out, done, written;
-    uint16_t error = DosOpenForReading(from, &in);
+    uint16_t error = DosOpenForReading(from.Chars, &in);
     if (error) RunTimeError(error, "CopyFile");
-    error = DosCreate(to, &out);
+    error = DosCreate(to.Chars, &out);
     if (error) RunTimeError(error, "CopyFile");
     do {
         error = DosRead(in, CopyBlock, CopyBlockSize, &done);

@@ -12,6 +12,13 @@ void WriteText(const ShortText& text) {
 
 void WriteChars(const char* chars) { WriteText(TextOf(chars)); }
 
+void WriteChar(uint8_t c) {
+    ShortText one;
+    one.Length = 1;
+    one.Chars[0] = c;
+    WriteText(one);
+}
+
 void EndLine() { WriteChars("\r\n"); }
 
 void WriteLine(const char* chars) {

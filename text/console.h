@@ -9,6 +9,7 @@
 
 void WriteText(const ShortText& text);
 void WriteChars(const char* chars);
+void WriteChar(uint8_t c);  // one byte, e.g. the bell or an echoed key
 void EndLine();
 void WriteLine(const char* chars);  // the chars, then the line end
 // A value right-aligned in `width` columns: preceded by as many spaces as `width`

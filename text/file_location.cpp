@@ -7,10 +7,8 @@ const uint8_t ResolvedPathLimit = 79;
 
 bool FileExists(const ShortText& name) {
     if (name.Length == 0) return false;
-    char dosName[DosNameCapacity];
-    CopyToChars(name, dosName, DosNameCapacity);
     uint16_t handle;
-    if (DosOpenForReading(dosName, &handle) != 0) return false;
+    if (DosOpenForReading(AsDosName(name).Chars, &handle) != 0) return false;
     DosClose(handle);
     return true;
 }
@@ -18,10 +16,8 @@ bool FileExists(const ShortText& name) {
 // A candidate counts when its directory entry exists and is neither a directory
 // nor a volume label; the entry's attributes are read, the file is not opened.
 static bool IsFileEntry(const ShortText& candidate) {
-    char dosName[DosNameCapacity];
-    CopyToChars(candidate, dosName, DosNameCapacity);
     uint8_t attr;
-    if (DosGetAttributes(dosName, &attr) != 0) return false;
+    if (DosGetAttributes(AsDosName(candidate).Chars, &attr) != 0) return false;
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
 }
 
@@ -33,9 +29,8 @@ ShortText ResolveExisting(const ShortText& name) {
         if (!IsFileEntry(candidate)) return TextOf("");
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
-    char dosName[DosNameCapacity], fullPath[DosNameCapacity];
-    CopyToChars(candidate, dosName, DosNameCapacity);
-    if (DosExpandPath(dosName, fullPath) != 0) return TextOf("");
+    char fullPath[DosNameCapacity];
+    if (DosExpandPath(AsDosName(candidate).Chars, fullPath) != 0) return TextOf("");
     return UpperText(TextOf(fullPath));
 }
 

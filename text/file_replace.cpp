@@ -4,16 +4,11 @@
 #include "platform/platform.h"
 #include "text/run_error.h"
 
-static void DosName(const ShortText& name, char out[DosNameCapacity]) {
-    CopyToChars(name, out, DosNameCapacity);
-}
-
 // The temporary file of a rewrite: QORVAL.$$$ in the target's directory.
 static ShortText TemporaryNameFor(const ShortText& target) {
     ShortText directory = target;
-    int16_t keep = 0;
-    for (int16_t i = 1; i <= target.Length; i++)
-        if (target.Chars[i - 1] == '\\' || (i == 2 && target.Chars[1] == ':')) keep = i;
+    int16_t keep = LastPosition(target, '\\');
+    if (keep < 2 && target.Length >= 2 && target.Chars[1] == ':') keep = 2;  // C:NAME
     directory.Length = (uint8_t)keep;
     AppendChars(directory, "QORVAL.$$$");
     return directory;
@@ -21,28 +16,23 @@ static ShortText TemporaryNameFor(const ShortText& target) {
 
 void BeginRewrite(TextFile& file, const ShortText& target) {
     CheckPendingError();
-    char dosName[DosNameCapacity];
-    DosName(target, dosName);
     uint16_t handle;
-    uint16_t error = DosOpenForWriting(dosName, &handle);
+    uint16_t error = DosOpenForWriting(AsDosName(target).Chars, &handle);
     if (error) RunTimeError(error, "OpenTextFile");
     DosClose(handle);
     ShortText temporary = TemporaryNameFor(target);
     CreateTextFile(file, temporary);
-    DosName(temporary, dosName);
-    RegisterTemporaryFile(file.Handle, dosName);
+    RegisterTemporaryFile(file.Handle, AsDosName(temporary).Chars);
 }
 
 void FinishRewrite(TextFile& file, const ShortText& target) {
     CloseTextFile(file);
     TemporaryFileClosed();
-    char targetName[DosNameCapacity], temporaryName[DosNameCapacity];
-    DosName(target, targetName);
-    DosName(TemporaryNameFor(target), temporaryName);
-    uint16_t error = DosDelete(targetName);
+    DosNameChars targetName = AsDosName(target), temporaryName = AsDosName(TemporaryNameFor(target));
+    uint16_t error = DosDelete(targetName.Chars);
     if (error) RunTimeError(error, "ReplaceFile");
     // From here the temporary file holds the only new copy: keep it on a failure.
     ForgetTemporaryFile();
-    error = DosRename(temporaryName, targetName);
+    error = DosRename(temporaryName.Chars, targetName.Chars);
     if (error) RunTimeError(error, "ReplaceFile");
 }

@@ -37,6 +37,24 @@ void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
     out[n] = 0;
 }
 
+DosNameChars AsDosName(const ShortText& text) {
+    DosNameChars name;
+    CopyToChars(text, name.Chars, DosNameCapacity);
+    return name;
+}
+
+int16_t FirstPosition(const ShortText& text, uint8_t c) {
+    for (int16_t k = 1; k <= text.Length; k++)
+        if (text.Chars[k - 1] == c) return k;
+    return 0;
+}
+
+int16_t LastPosition(const ShortText& text, uint8_t c) {
+    for (int16_t k = text.Length; k >= 1; k--)
+        if (text.Chars[k - 1] == c) return k;
+    return 0;
+}
+
 ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
     ShortText result;
     result.Length = 0;
@@ -84,28 +102,15 @@ bool TrimAndTestLine(ShortText& line) {
 }
 
 void CutFromLast(ShortText& text, uint8_t c) {
-    for (int16_t k = text.Length; k >= 1; k--) {
-        if (text.Chars[k - 1] == c) {
-            text.Length = (uint8_t)(k - 1);
-            return;
-        }
-    }
+    if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }
 
 void DropThroughFirst(ShortText& text, uint8_t c) {
-    for (int16_t k = 1; k <= text.Length; k++) {
-        if (text.Chars[k - 1] == c) {
-            text = SubText(text, (int16_t)(k + 1), text.Length);
-            return;
-        }
-    }
+    if (int16_t first = FirstPosition(text, c)) text = SubText(text, (int16_t)(first + 1), text.Length);
 }
 
 void DropThroughLast(ShortText& text, uint8_t c) {
-    int16_t last = 0;
-    for (int16_t k = 1; k <= text.Length; k++)
-        if (text.Chars[k - 1] == c) last = k;
-    text = SubText(text, (int16_t)(last + 1), text.Length);
+    text = SubText(text, (int16_t)(LastPosition(text, c) + 1), text.Length);
 }
 
 ShortText ZeroPadded(int16_t value, int16_t width) {

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 const uint8_t ShortTextCapacity = 255;
 
 struct ShortText {
@@ -26,6 +28,16 @@ bool SameText(const ShortText& a, const ShortText& b);  // same length and bytes
 bool SameText(const ShortText& a, const char* b);
 // Copies the text as NUL-terminated bytes, cut to fit `capacity`.
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity);
+
+// A text as the NUL-terminated DOS name the platform calls take, cut to fit.
+struct DosNameChars {
+    char Chars[DosNameCapacity];
+};
+DosNameChars AsDosName(const ShortText& text);
+
+// Position of the first / the last occurrence of `c`; 0 when there is none.
+int16_t FirstPosition(const ShortText& text, uint8_t c);
+int16_t LastPosition(const ShortText& text, uint8_t c);
 
 // The characters from position `from` to `to`, both included; empty when from > to.
 // Positions outside the text are clamped to it.

@@ -7,10 +7,6 @@
 const int16_t EndOfText = -1;
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
 
-static void DosName(const ShortText& name, char out[DosNameCapacity]) {
-    CopyToChars(name, out, DosNameCapacity);
-}
-
 static void RequireOpen(const TextFile& file, bool writing, const char* place) {
     CheckPendingError();
     if (!file.IsOpen || file.Writing != writing) RunTimeError(ErrorFileNotOpen, place);
@@ -28,20 +24,16 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing) {
 
 void OpenTextForReading(TextFile& file, const ShortText& name) {
     CheckPendingError();
-    char dosName[DosNameCapacity];
-    DosName(name, dosName);
     uint16_t handle;
-    uint16_t error = DosOpenForReading(dosName, &handle);
+    uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, "OpenTextFile");
     StartFile(file, handle, false);
 }
 
 void CreateTextFile(TextFile& file, const ShortText& name) {
     CheckPendingError();
-    char dosName[DosNameCapacity];
-    DosName(name, dosName);
     uint16_t handle;
-    uint16_t error = DosCreate(dosName, &handle);
+    uint16_t error = DosCreate(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, "CreateTextFile");
     StartFile(file, handle, true);
 }

@@ -156,12 +156,12 @@ static void PutFontDirectory(FotImage& image, const FotFont& font) {
     PutLetters(image, at, font.StyleName);
 }
 
-void BuildFotImage(int16_t index, FotImage& image, int16_t& length) {
+void BuildFotImage(int16_t index, FotImage& image) {
     if (index < 1 || index > 6) return;
     const FotFont& font = FotFonts[index - 1];
     uint16_t l = Length(font.ModuleName), f = Length(font.FaceName), s = Length(font.StyleName);
-    length = (int16_t)(0x509 + 2 * f + s);
-    for (uint16_t i = 0; i < (uint16_t)length; i++)
+    image.Length = (int16_t)(0x509 + 2 * f + s);
+    for (uint16_t i = 0; i < (uint16_t)image.Length; i++)
         if (i < FotPathSlot || i >= FotPathSlot + FotPathSlotSize) image.Bytes[i] = 0;
     PutDosPart(image);
     PutNeHeader(image, l, f);
@@ -177,20 +177,18 @@ void PutTtfName(FotImage& image, const ShortText& name) {
         image.Bytes[FotPathSlot + i] = i < n ? name.Chars[i] : 0;
 }
 
-void WriteFotFile(const FotImage& image, int16_t length, const ShortText& path) {
-    char name[DosNameCapacity];
-    CopyToChars(path, name, DosNameCapacity);
+void WriteFotFile(const FotImage& image, const ShortText& path) {
     uint16_t handle, done;
-    uint16_t error = DosCreate(name, &handle);
+    uint16_t error = DosCreate(AsDosName(path).Chars, &handle);
     if (error) {
         SetPendingError(error, "WriteFotFile");
         return;
     }
-    if (length > 0) {
-        error = DosWrite(handle, image.Bytes, (uint16_t)length, &done);
+    if (image.Length > 0) {
+        error = DosWrite(handle, image.Bytes, (uint16_t)image.Length, &done);
         if (error)
             SetPendingError(error, "WriteFotFile");
-        else if (done != (uint16_t)length)
+        else if (done != (uint16_t)image.Length)
             SetPendingError(ErrorDiskWrite, "WriteFotFile");
     }
     error = DosClose(handle);

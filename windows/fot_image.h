@@ -12,22 +12,24 @@ const uint16_t FotImageSize = 2048;
 const uint16_t FotPathSlot = 0x400;      // 128 bytes: the TrueType file's path
 const uint16_t FotPathSlotSize = 128;
 
+// The bytes of one .FOT file and how many of them the file holds.
 struct FotImage {
     uint8_t Bytes[FotImageSize];
+    int16_t Length;
 };
 
-// Fills file offsets 0 to length - 1 with the fixed content of catalogue row
-// `index` (1 to 6), the path slot aside, and sets `length`. Any other index
+// Fills file offsets 0 to Length - 1 with the fixed content of catalogue row
+// `index` (1 to 6), the path slot aside, and sets Length. Any other index
 // changes nothing.
-void BuildFotImage(int16_t index, FotImage& image, int16_t& length);
+void BuildFotImage(int16_t index, FotImage& image);
 
 // Puts the path (at most 127 characters; a longer one is cut) in the path slot,
 // zero bytes after it up to the slot's end. No byte outside the slot changes.
 void PutTtfName(FotImage& image, const ShortText& name);
 
-// Creates (or empties) the file and writes `length` bytes of the image. Its
+// Creates (or empties) the file and writes the image's Length bytes. Its
 // failures are not tested here: they stay pending until the next operation that
 // tests for errors.
-void WriteFotFile(const FotImage& image, int16_t length, const ShortText& path);
+void WriteFotFile(const FotImage& image, const ShortText& path);
 
 #endif

@@ -39,9 +39,7 @@ static ShortText FontFile(int16_t row, const char* extension) {
 }
 
 static void MakeFontDirectory() {
-    char name[DosNameCapacity];
-    CopyToChars(FontDirectory, name, DosNameCapacity);
-    if (DosMakeDirectory(name) != 0) return;  // most often it exists already
+    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return;  // most often it exists already
     WriteChars("Created:  ");
     WriteText(FontDirectory);
     WriteChars("  ");
@@ -59,10 +57,9 @@ static void CopyFontsAndWriteResources() {
         WriteText(target);
         EndLine();
         CopyFile(source, target);
-        int16_t length = 0;
-        BuildFotImage(row, Image, length);
+        BuildFotImage(row, Image);
         PutTtfName(Image, target);
-        WriteFotFile(Image, length, FontFile(row, ".FOT"));
+        WriteFotFile(Image, FontFile(row, ".FOT"));
     }
 }
 

@@ -24,9 +24,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
+import disk  # noqa: E402
 import dosbox  # noqa: E402
 import host  # noqa: E402
-from dosbox import HarnessError  # noqa: E402
+from disk import HarnessError  # noqa: E402
 
 EXPECTED = os.path.join(HERE, 'expected.txt')
 DEVIATIONS = os.path.join(HERE, 'dosbox-deviations.txt')
@@ -60,22 +61,21 @@ def folders():
 
 
 def run_dos(exe, keys, path, cd, workdir):
-    result, _ = dosbox.run_on_folders(
-        exe, {l: (f, ATTRIBUTES[l], ()) for l, f in folders().items()},
-        cd, path, '6.22', PROGRAM, keys, timeout=60, workdir=workdir)
-    return result
+    drives = {l: disk.Disk(f, ATTRIBUTES[l]) for l, f in folders().items()}
+    return dosbox.run(exe, disk.Setup(drives, cd, path, '6.22', PROGRAM, keys), workdir)
 
 
 def run_host(binary, keys, path, cd, workdir):
+    """The host has no hidden files: it runs on copies of the disks without them."""
     drives = {}
     for letter, folder in folders().items():
-        drives[letter] = os.path.join(workdir, letter)
-        visible = [a for a in ATTRIBUTES[letter] if a[0] != '+h']
-        host.build_folder(drives[letter], folder, visible)
-        for flag, hidden in ATTRIBUTES[letter]:  # the host has no hidden files
+        visible = os.path.join(workdir, 'visible', letter)
+        shutil.copytree(folder, visible)
+        for flag, hidden in ATTRIBUTES[letter]:
             if flag == '+h':
-                os.remove(os.path.join(drives[letter], *hidden.split('\\')))
-    return host.run_host(binary, drives, cd, path, '6.22', PROGRAM, keys, timeout=30)
+                os.remove(os.path.join(visible, *hidden.split('\\')))
+        drives[letter] = disk.Disk(visible, [a for a in ATTRIBUTES[letter] if a[0] != '+h'])
+    return host.run(binary, disk.Setup(drives, cd, path, '6.22', PROGRAM, keys), workdir)
 
 
 def console_lines(result):

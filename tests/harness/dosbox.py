@@ -1,22 +1,17 @@
-"""dosbox.py: FAT hard-disk images built from host folders, a DOS program run in
-headless DOSBox on them, and the disk read back afterwards (standard library only).
+"""dosbox.py: the DOSBox backend. FAT16 hard-disk images built from disk
+descriptions (disk.py) with mtools, a DOS program run in headless DOSBox on them,
+and the images read back as trees afterwards (standard library only).
 
-A disk is described by a host folder and a list of attributes:
-  folder        files and directories with upper-case 8.3 names; a directory that
-                holds only a file named `.keep` stands for an empty directory
-  attributes    pairs ('+r' or '+h', 'DIR\\NAME.EXT') relative to the drive's root
-A disk read back is a `tree`: a dict from the DOS path of every entry (relative to
-the root, e.g. 'FONTS\\NTEXTMON.TTF') to an Entry: its bytes (None for a directory)
-and its attributes as a string of letters ('r' read-only, 'h' hidden, 's' system).
+  run(binary, setup, workdir) -> Result    (the same call as host.py's)
 """
 
 import os
 import re
-import shutil
 import struct
 import subprocess
-import tempfile
-from collections import namedtuple
+
+from disk import Entry, HarnessError, Result, folder_entries, check_dos_path, dos_version, \
+    program_file, split_cd
 
 SECTOR = 512
 HEADS = 16
@@ -27,81 +22,14 @@ NORMAL_CYLINDERS = 17                      # 17 * 16 * 63 sectors: about 8.4 MB,
 SMALL_CYLINDERS = 6                        # about 3 MB, for disk-full tests: the smallest
                                            # image DOSBox takes as a hard disk (below
                                            # 2880 KB it mounts an image as a floppy)
-KEEP = '.keep'                             # marks an empty directory in a host folder
-DOS_VERSION = re.compile(r'^(\d+)\.(\d+)$')
+CYLINDERS = {'normal': NORMAL_CYLINDERS, 'small': SMALL_CYLINDERS}
+FAT16_LEAST_CLUSTERS = 4085                # fewer clusters make a FAT12 volume
+FLOPPY_MOST = 2880 * 1024                  # the largest floppy image (2.88 MB)
 CONTROL_DRIVE = 'Y'                        # holds RUN.BAT, KEYS.TXT, OUT.TXT, EXIT.TXT
-
-Entry = namedtuple('Entry', 'data attrs')  # data: bytes, or None for a directory
-Result = namedtuple('Result', 'console exit_code')
-
-
-class HarnessError(Exception):
-    """A test set-up that cannot be built or run (not a failed expectation)."""
-
-
-_NAME_8_3 = re.compile(r'^[A-Z0-9_$~!#%&\'(){}@^`-]{1,8}(\.[A-Z0-9_$~!#%&\'(){}@^`-]{1,3})?$')
-
-
-def check_dos_path(path):
-    """Refuses a relative DOS path (\\ or / separated) whose parts are not upper-case 8.3."""
-    for part in re.split(r'[\\/]', path):
-        if not _NAME_8_3.match(part):
-            raise HarnessError('not an upper-case 8.3 DOS name: %r in %r' % (part, path))
-
-
-def dos_path(relative_host_path):
-    return relative_host_path.replace(os.sep, '\\')
-
-
-def folder_entries(folder):
-    """The DOS paths of a host folder in sorted order, parents first: (path, is_dir)."""
-    entries = []
-    for root, dirs, files in os.walk(folder):
-        dirs.sort()
-        rel_root = os.path.relpath(root, folder)
-        for name in dirs:
-            rel = os.path.normpath(os.path.join(rel_root, name))
-            check_dos_path(rel)
-            entries.append((dos_path(rel), True))
-        for name in sorted(files):
-            if name == KEEP:
-                continue
-            rel = os.path.normpath(os.path.join(rel_root, name))
-            check_dos_path(rel)
-            entries.append((dos_path(rel), False))
-    return sorted(entries, key=lambda e: e[0].split('\\'))
-
-
-def read_folder(folder, attributes=()):
-    """The tree a host folder describes (the expected disk)."""
-    tree = {}
-    for path, is_dir in folder_entries(folder):
-        data = None
-        if not is_dir:
-            with open(os.path.join(folder, *path.split('\\')), 'rb') as f:
-                data = f.read()
-        tree[path] = Entry(data, '')
-    for flag, path in attributes:
-        if path not in tree:
-            raise HarnessError('attribute %s for %s, which the disk does not hold' % (flag, path))
-        tree[path] = Entry(tree[path].data, ''.join(sorted(tree[path].attrs + flag[1])))
-    return tree
-
-
-def parse_attributes(text):
-    """Lines like '+r FONTS\\NTEXTMON.TTF' ('#' starts a comment) as (flag, path) pairs."""
-    pairs = []
-    for line in text.splitlines():
-        line = line.split('#', 1)[0].strip()
-        if not line:
-            continue
-        flag, _, path = line.partition(' ')
-        path = path.strip().replace('/', '\\')
-        if flag not in ('+r', '+h', '+s') or not path:
-            raise HarnessError('bad attribute line: %r' % line)
-        check_dos_path(path)
-        pairs.append((flag, path))
-    return pairs
+TIMEOUT = 60
+# A command tail goes into RUN.BAT as typed: no redirection, pipe or batch variable.
+_TAIL = re.compile(r'^[ -~]{0,126}$')
+_TAIL_REFUSED = re.compile(r'[<>|%]')
 
 
 # ---- Building an image ------------------------------------------------------------
@@ -213,7 +141,7 @@ def build_image(image, folder, attributes=(), order=(), cylinders=NORMAL_CYLINDE
 # ---- Reading an image back ----------------------------------------------------------
 
 def read_tree(image, leave_out=()):
-    """Every entry of the image's FAT partition (see the module's doc), except the
+    """Every entry of the image's FAT16 partition as a tree (see disk.py), except the
     DOS paths in `leave_out`. Long-name entries are an error: DOS makes none."""
     with open(image, 'rb') as f:
         f.seek(PARTITION_OFFSET)
@@ -228,13 +156,11 @@ def read_tree(image, leave_out=()):
     cluster_size = per_cluster * bytes_per_sector
     clusters = (total * bytes_per_sector - data_start) // cluster_size
     fat = volume[reserved * bytes_per_sector:(reserved + per_fat) * bytes_per_sector]
-    fat12 = clusters < 4085
+    if clusters < FAT16_LEAST_CLUSTERS:
+        raise HarnessError('%s is not FAT16 (%d clusters): make_image makes only FAT16'
+                           % (image, clusters))
 
     def next_cluster(n):
-        if fat12:
-            pair = struct.unpack_from('<H', fat, n * 3 // 2)[0]
-            value = pair >> 4 if n & 1 else pair & 0xFFF
-            return value if value < 0xFF8 else None
         value = struct.unpack_from('<H', fat, n * 2)[0]
         return value if value < 0xFFF8 else None
 
@@ -288,61 +214,79 @@ def _batch(lines):
     return ('\r\n'.join(lines) + '\r\n').encode('ascii')
 
 
-def dos_version(text):
-    match = DOS_VERSION.match(text)
-    if not match:
-        raise HarnessError('DOS version wants X.Y, not %r' % text)
-    return int(match.group(1)), int(match.group(2))
+def _exit_code_lines(exit_file):
+    # IF ERRORLEVEL n holds for every exit code of n or more, so the ladder asks from
+    # 255 down: the first that holds names the code itself.
+    lines = ['IF ERRORLEVEL %d GOTO E%d' % (n, n) for n in range(255, -1, -1)]
+    lines += ['GOTO END']
+    for n in range(256):
+        lines += [':E%d' % n, 'ECHO %d >%s' % (n, exit_file), 'GOTO END']
+    return lines + [':END']
 
 
-def split_cd(cd):
-    """'C:\\FONTS' as ('C', 'FONTS'); refuses anything but a full upper-case path."""
-    match = re.match(r'^([A-Z]):\\(.*)$', cd)
-    if not match:
-        raise HarnessError('the current directory wants a full path like C:\\FONTS, not %r' % cd)
-    rest = match.group(2).rstrip('\\')
-    if rest:
-        check_dos_path(rest)
-    return match.group(1), rest
+def _command(program, args, control):
+    if not _TAIL.match(args) or _TAIL_REFUSED.search(args):
+        raise HarnessError('a command tail of printable ASCII without < > | %%, at most 126 '
+                           'characters, not %r' % args)
+    typed = program + (' ' + args if args else '')
+    return '%s < %sKEYS.TXT > %sOUT.TXT' % (typed, control, control)
 
 
-def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QORVAL.EXE',
-            keys=b'', timeout=60, free=None):
-    """Runs `exe` in headless DOSBox with the hard-disk images `images` (drive letter ->
-    image file) as drives. The program is copied into the current directory `cd`
-    under the file name `program` first (read_tree's leave_out should name it).
-    `path` None leaves PATH unset. With `free`, the current drive is then filled
-    but for about that many bytes (FILLER.BIN in its root, for read_tree's leave_out).
-    Returns a Result: console bytes, exit code.
-    A run that does not end within `timeout` seconds raises HarnessError."""
-    major, minor = dos_version(dos)
-    check_dos_path(program)
-    drive, directory = split_cd(cd)
-    if drive not in images:
-        raise HarnessError('the current directory %s is on no drive of the run' % cd)
-    copy_onto_image(images[drive], exe, directory + '\\' + program if directory else program)
-    if free is not None:
-        leave_free(images[drive], free)
+def _mount_line(letter, image, disk):
+    if disk.image is not None:
+        kind = 'floppy' if os.path.getsize(image) <= FLOPPY_MOST else 'hdd'
+        return 'imgmount %s "%s" -t %s' % (letter, os.path.abspath(image), kind)
+    return 'imgmount %s "%s" -size %d,%d,%d,%d -t hdd -fs fat' % (
+        letter, os.path.abspath(image), SECTOR, SECTORS_PER_TRACK, HEADS,
+        os.path.getsize(image) // (SECTOR * SECTORS_PER_TRACK * HEADS))
+
+
+def _build_images(setup, workdir):
+    images = {}
+    for letter, disk in setup.drives.items():
+        if disk.image is not None:
+            images[letter] = disk.image
+            continue
+        if disk.size not in CYLINDERS:
+            raise HarnessError('drive %s: a disk is normal or small, not %r' % (letter, disk.size))
+        images[letter] = os.path.join(workdir, '%s.img' % letter)
+        build_image(images[letter], disk.folder, disk.attributes, disk.order, CYLINDERS[disk.size])
+    return images
+
+
+def run(binary, setup, workdir):
+    """Runs `binary` in headless DOSBox on the drives of `setup` (see disk.py), built
+    as images under `workdir`: it is copied into the current directory under the name
+    `setup.program` first (none given: `setup.program` is typed as it stands). With
+    `setup.free`, the current drive is then filled but for about that many bytes
+    (FILLER.BIN in its root, left out when read back). Returns a Result; a run that
+    does not end within the timeout raises HarnessError."""
+    major, minor = dos_version(setup.dos)
+    drive, directory = split_cd(setup.cd)
+    if drive not in setup.drives:
+        raise HarnessError('the current directory %s is on no drive of the run' % setup.cd)
+    images = _build_images(setup, workdir)
+    leave_out = {letter: [] for letter in setup.drives}
+    if binary is not None:
+        _, own = program_file(setup)
+        copy_onto_image(images[drive], binary, own)
+        leave_out[drive].append(own)
+    if setup.free is not None:
+        leave_free(images[drive], setup.free)
+        leave_out[drive].append(FILLER)
     control = os.path.join(workdir, 'control')
     os.makedirs(control)
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
-        f.write(keys)
+        f.write(setup.keys)
     c = CONTROL_DRIVE + ':\\'
     lines = ['@echo off', 'ver set %d %d' % (major, minor),
-             'SET PATH=' + (path if path is not None else ''),
-             drive + ':', 'cd \\' + directory,
-             '%s < %sKEYS.TXT > %sOUT.TXT' % (program, c, c)]
-    lines += ['IF ERRORLEVEL %d GOTO E%d' % (n, n) for n in range(255, -1, -1)]
-    lines += ['GOTO END']
-    for n in range(256):
-        lines += [':E%d' % n, 'ECHO %d >%sEXIT.TXT' % (n, c), 'GOTO END']
-    lines += [':END', 'exit']
+             'SET PATH=' + (setup.path if setup.path is not None else ''),
+             drive + ':', 'cd \\' + directory, _command(setup.program, setup.args, c)]
+    lines += _exit_code_lines(c + 'EXIT.TXT') + ['exit']
     with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
         f.write(_batch(lines))
-    autoexec = ['imgmount %s "%s" -size %d,%d,%d,%d -t hdd -fs fat' % (
-        letter, os.path.abspath(image), SECTOR, SECTORS_PER_TRACK, HEADS,
-        os.path.getsize(image) // (SECTOR * SECTORS_PER_TRACK * HEADS))
-        for letter, image in sorted(images.items())]
+    autoexec = [_mount_line(letter, images[letter], disk)
+                for letter, disk in sorted(setup.drives.items())]
     autoexec += ['mount %s "%s"' % (CONTROL_DRIVE, os.path.abspath(control)), c + 'RUN.BAT']
     conf = os.path.join(workdir, 'dosbox.conf')
     with open(conf, 'w') as f:
@@ -352,6 +296,7 @@ def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QOR
                 '[midi]\nmpu401=none\n[dos]\nems=false\nkeyboardlayout=none\n'
                 '[autoexec]\n' + '\n'.join(autoexec) + '\n')
     env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=workdir)
+    timeout = setup.timeout or TIMEOUT
     try:
         subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], cwd=workdir, env=env,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
@@ -364,28 +309,6 @@ def run_dos(exe, images, workdir, cd='C:\\', path=None, dos='6.22', program='QOR
             exit_code = int(f.read().strip())
     except (OSError, ValueError) as error:
         raise HarnessError('DOSBox left no console or exit code: %s' % error)
-    return Result(console, exit_code)
-
-
-def run_on_folders(exe, folders, cd='C:\\', path=None, dos='6.22', program='QORVAL.EXE',
-                   keys=b'', timeout=60, cylinders=NORMAL_CYLINDERS, workdir=None, free=None):
-    """Builds one image per drive from `folders` (letter -> (folder, attributes, order)),
-    runs the program and reads every drive back. Returns (Result, {letter: tree})."""
-    own = workdir is None
-    workdir = workdir or tempfile.mkdtemp(prefix='qorval-dos-')
-    try:
-        images = {}
-        for letter, (folder, attributes, order) in folders.items():
-            images[letter] = os.path.join(workdir, '%s.img' % letter)
-            build_image(images[letter], folder, attributes, order,
-                        cylinders if letter == 'C' else NORMAL_CYLINDERS)
-        result = run_dos(exe, images, workdir, cd, path, dos, program, keys, timeout, free)
-        drive, directory = split_cd(cd)
-        own_file = directory + '\\' + program if directory else program
-        leave_out = [own_file] + ([FILLER] if free is not None else [])
-        trees = {letter: read_tree(image, leave_out if letter == drive else [])
-                 for letter, image in images.items()}
-        return result, trees
-    finally:
-        if own:
-            shutil.rmtree(workdir, ignore_errors=True)
+    trees = {letter: read_tree(images[letter], leave_out[letter])
+             for letter, disk in setup.drives.items() if disk.image is None}
+    return Result(console, exit_code, trees)

@@ -1,17 +1,20 @@
-"""host.py: the same disks and runs as dosbox.py, for the host edition: drive folders
-copied from host folders (read-only = the owner's write bit cleared), the program
-run with its --drive/--cd/--path/... options, and the folders read back as trees."""
+"""host.py: the host backend. Drive folders built from disk descriptions (disk.py;
+read-only = the owner's write bit cleared), the host edition run on them with its
+--drive/--cd/--path/... options, and the folders read back as trees.
+
+  run(binary, setup, workdir) -> Result    (the same call as dosbox.py's)
+"""
 
 import os
 import shutil
 import stat
 import subprocess
 
-from dosbox import (Entry, HarnessError, Result, check_dos_path, dos_path, dos_version,
-                    folder_entries, split_cd)
+from disk import Entry, HarnessError, Result, dos_path, dos_version, folder_entries, program_file
 
 # Stands for the program file in the current directory, as QORVAL.EXE lies there on DOS.
 PROGRAM_PLACEHOLDER = b'MZ (the host edition runs in place of this file)\r\n'
+TIMEOUT = 30
 
 
 def build_folder(target, folder, attributes=()):
@@ -34,7 +37,7 @@ def build_folder(target, folder, attributes=()):
 
 
 def read_folder_tree(root, leave_out=()):
-    """Every entry under a drive folder as a tree (see dosbox.py). Host names are kept
+    """Every entry under a drive folder as a tree (see disk.py). Host names are kept
     as they are, so a name the program should not have made shows as a difference."""
     tree = {}
     for base, dirs, files in os.walk(root):
@@ -52,44 +55,46 @@ def read_folder_tree(root, leave_out=()):
     return tree
 
 
-def run_host(qorval, drives, cd='C:\\', path=None, dos='6.22', program='QORVAL.EXE',
-             keys=b'', timeout=30, extra_args=()):
-    """Runs the host edition on drive folders (letter -> host directory). A placeholder
-    of the program file is put in the current directory first (leave it out when
-    reading back). `path` None leaves PATH unset. Returns a Result."""
-    dos_version(dos)
-    check_dos_path(program)
-    drive, directory = split_cd(cd)
-    own = os.path.join(drives[drive], *directory.split('\\')) if directory else drives[drive]
-    with open(os.path.join(own, program), 'wb') as f:
-        f.write(PROGRAM_PLACEHOLDER)
-    args = [qorval]
-    for letter, folder in sorted(drives.items()):
-        args += ['--drive', '%s=%s' % (letter, folder)]
-    args += ['--cd', cd, '--path', path if path is not None else '', '--dos-version', dos,
-             '--program', program, '--console', 'raw'] + list(extra_args)
-    try:
-        done = subprocess.run(args, input=keys, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise HarnessError('%s did not end within %g s (the program hangs?)' % (qorval, timeout))
-    if done.stderr:
-        raise HarnessError('%s wrote to standard error: %s' % (qorval, done.stderr.decode(errors='replace')))
-    return Result(done.stdout, done.returncode)
+def _refuse_dos_only(setup):
+    """The parts of a set-up that only DOS has."""
+    if setup.args:
+        raise HarnessError('a command tail (args=) is DOS only: the host edition takes no DOS '
+                           'arguments (mark the scenario only=dos)')
+    if setup.free is not None:
+        raise HarnessError('a full disk has no host stand-in: mark the scenario only=dos')
+    for letter, disk in setup.drives.items():
+        if disk.image is not None or disk.size != 'normal':
+            raise HarnessError('drive %s: a disk image or a small disk has no host stand-in '
+                               '(mark the scenario only=dos)' % letter)
 
 
-def run_on_folders(qorval, folders, workdir, cd='C:\\', path=None, dos='6.22',
-                   program='QORVAL.EXE', keys=b'', timeout=30):
-    """Builds one drive folder per drive from `folders` (letter -> (folder, attributes))
-    under `workdir`, runs the program and reads every drive back.
-    Returns (Result, {letter: tree})."""
+def run(binary, setup, workdir):
+    """Runs the host edition on the drives of `setup` (see disk.py), built as drive
+    folders under `workdir`. A placeholder of the program file is put in the current
+    directory first, as QORVAL.EXE lies there on DOS, and left out when read back.
+    The order of a disk has no host form and is not used. Returns a Result."""
+    _refuse_dos_only(setup)
+    dos_version(setup.dos)
+    drive, own = program_file(setup)
     drives = {}
-    for letter, (folder, attributes) in folders.items():
+    for letter, disk in setup.drives.items():
         drives[letter] = os.path.join(workdir, letter)
-        build_folder(drives[letter], folder, attributes)
-    result = run_host(qorval, drives, cd, path, dos, program, keys, timeout)
-    drive, directory = split_cd(cd)
-    own_file = directory + '\\' + program if directory else program
-    trees = {letter: read_folder_tree(d, [own_file] if letter == drive else [])
-             for letter, d in drives.items()}
-    return result, trees
-
+        build_folder(drives[letter], disk.folder, disk.attributes)
+    with open(os.path.join(drives[drive], *own.split('\\')), 'wb') as f:
+        f.write(PROGRAM_PLACEHOLDER)
+    command = [binary]
+    for letter, folder in sorted(drives.items()):
+        command += ['--drive', '%s=%s' % (letter, folder)]
+    command += ['--cd', setup.cd, '--path', setup.path if setup.path is not None else '',
+                '--dos-version', setup.dos, '--program', setup.program, '--console', 'raw']
+    timeout = setup.timeout or TIMEOUT
+    try:
+        done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
+    if done.stderr:
+        raise HarnessError('%s wrote to standard error: %s'
+                           % (binary, done.stderr.decode(errors='replace')))
+    trees = {letter: read_folder_tree(folder, [own] if letter == drive else [])
+             for letter, folder in drives.items()}
+    return Result(done.stdout, done.returncode, trees)

@@ -20,13 +20,16 @@ import time
 import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import disk  # noqa: E402
 import dosbox  # noqa: E402
 import host  # noqa: E402
-from dosbox import HarnessError, KEEP  # noqa: E402
+from disk import HarnessError, KEEP  # noqa: E402
+
+BACKENDS = {'host': host.run, 'dos': dosbox.run}
 
 SCENARIOS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                           '..', 'scenarios'))
-SETTINGS = ('cd', 'path', 'dos', 'program', 'only', 'disk', 'free', 'exit', 'order')
+SETTINGS = ('cd', 'path', 'dos', 'program', 'args', 'only', 'disk', 'free', 'exit', 'order')
 
 
 def read(path, default=None):
@@ -65,17 +68,18 @@ def load(name):
         name=name, folder=folder, about=about,
         cd=settings.get('cd', 'C:\\'), path=settings.get('path'),
         dos=settings.get('dos', '6.22'), program=settings.get('program', 'QORVAL.EXE'),
+        args=settings.get('args', ''),
         only=settings.get('only', 'both'), disk=settings.get('disk', 'normal'),
         exit=int(settings.get('exit', '0')), order=settings.get('order', '').split(),
         free=int(settings['free']) if 'free' in settings else None,
         before=before if os.path.isdir(before) else None,
-        attributes=dosbox.parse_attributes(
+        attributes=disk.parse_attributes(
             read(os.path.join(folder, 'attributes.txt'), b'').decode('utf-8')),
         keys=read(os.path.join(folder, 'keys'), b''), console=console)
 
 
 def before_tree(s):
-    return dosbox.read_folder(s.before, s.attributes) if s.before else {}
+    return disk.read_folder(s.before, s.attributes) if s.before else {}
 
 
 def expected_tree(s):
@@ -83,9 +87,9 @@ def expected_tree(s):
     tree = before_tree(s)
     after = os.path.join(s.folder, 'after')
     if os.path.isdir(after):
-        for path, entry in dosbox.read_folder(after).items():
+        for path, entry in disk.read_folder(after).items():
             old = tree.get(path)
-            tree[path] = dosbox.Entry(entry.data, old.attrs if old else '')
+            tree[path] = disk.Entry(entry.data, old.attrs if old else '')
     removed = read(os.path.join(s.folder, 'removed.txt'), b'').decode('utf-8')
     for path in removed.split():
         for p in [p for p in tree if p == path or p.startswith(path + '\\')]:
@@ -95,17 +99,10 @@ def expected_tree(s):
 
 def run(s, which, binary, workdir):
     """One run of a scenario on one program: (Result, tree of C: after)."""
-    if which == 'host':
-        if s.disk == 'small' or s.free is not None:
-            raise HarnessError('a full disk has no host stand-in: mark the scenario only=dos')
-        result, trees = host.run_on_folders(binary, {'C': (s.before, s.attributes)}, workdir,
-                                            s.cd, s.path, s.dos, s.program, s.keys)
-    else:
-        cylinders = dosbox.SMALL_CYLINDERS if s.disk == 'small' else dosbox.NORMAL_CYLINDERS
-        result, trees = dosbox.run_on_folders(binary, {'C': (s.before, s.attributes, s.order)},
-                                              s.cd, s.path, s.dos, s.program, s.keys,
-                                              cylinders=cylinders, workdir=workdir, free=s.free)
-    return result, trees['C']
+    c = disk.Disk(s.before, s.attributes, s.order, s.disk)
+    setup = disk.Setup({'C': c}, s.cd, s.path, s.dos, s.program, s.keys, s.args, s.free)
+    result = BACKENDS[which](binary, setup, workdir)
+    return result, result.drives['C']
 
 
 # ---- Showing differences --------------------------------------------------------------

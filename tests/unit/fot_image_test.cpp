@@ -253,9 +253,9 @@ TEST(BuildFotImage, EveryRowMatchesTheLayout) {
             SCOPED_TRACE((int)before);
             FotImage image;
             Fill(image, before);
-            int16_t length = -1;
-            BuildFotImage((int16_t)row, image, length);
-            EXPECT_EQ(length, r.length);
+            image.Length = -1;
+            BuildFotImage((int16_t)row, image);
+            EXPECT_EQ(image.Length, r.length);
             EXPECT_EQ(Differences(image, expected), "");
         }
     }
@@ -268,9 +268,8 @@ TEST(BuildFotImage, ReusedBufferKeepsNothingOfThePreviousFont) {
     Fill(image, 0x5A);
     for (int row : order) {
         SCOPED_TRACE(row);
-        int16_t length = 0;
-        BuildFotImage((int16_t)row, image, length);
-        EXPECT_EQ(length, Rows[row - 1].length);
+        BuildFotImage((int16_t)row, image);
+        EXPECT_EQ(image.Length, Rows[row - 1].length);
         EXPECT_EQ(Differences(image, ExpectedImage(Rows[row - 1])), "");
     }
 }
@@ -282,8 +281,7 @@ TEST(BuildFotImage, TablesPointAtEachOther) {
         const FotRow& r = Rows[row - 1];
         FotImage image;
         Fill(image, 0);
-        int16_t length = 0;
-        BuildFotImage((int16_t)row, image, length);
+        BuildFotImage((int16_t)row, image);
         uint32_t nonResident = LongAt(image, 0x0AC);
         ASSERT_LT(nonResident, 0x200u);
         EXPECT_EQ(WordAt(image, 0x0A0), image.Bytes[nonResident]);
@@ -306,9 +304,10 @@ TEST(BuildFotImage, IndexOutsideTheCatalogueChangesNothing) {
         FotImage image, before;
         for (int i = 0; i < FotImageSize; i++) image.Bytes[i] = (uint8_t)(i * 7);
         before = image;
-        int16_t length = 1234;
-        BuildFotImage((int16_t)index, image, length);
-        EXPECT_EQ(length, 1234);
+        image.Length = 1234;
+        before = image;
+        BuildFotImage((int16_t)index, image);
+        EXPECT_EQ(image.Length, 1234);
         EXPECT_EQ(std::memcmp(image.Bytes, before.Bytes, FotImageSize), 0);
     }
 }
@@ -379,7 +378,8 @@ protected:
         DriveTest::SetUp();
         MakeDir("WINDOWS/WEBFONTS");
         Fill(Image, 0);
-        BuildFotImage(3, Image, Length);
+        BuildFotImage(3, Image);
+        Length = Image.Length;
         PutTtfName(Image, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.TTF"));
     }
     std::string Head(int n) const { return std::string((const char*)Image.Bytes, (size_t)n); }
@@ -406,7 +406,8 @@ TEST_F(WriteFotFileTest, WritesTheImageUpToItsLength) {
         SCOPED_TRACE(::testing::Message() << (c.before ? c.before : "new") << " " << c.length);
         std::filesystem::remove(HostPath("WINDOWS/WEBFONTS/ELRONM.FOT"));
         if (c.before) WriteFile("WINDOWS/WEBFONTS/ELRONM.FOT", *c.before ? std::string(3000, 'o') : "");
-        WriteFotFile(Image, c.length, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.FOT"));
+        Image.Length = c.length;
+        WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.FOT"));
         ASSERT_TRUE(HostExists("WINDOWS/WEBFONTS/ELRONM.FOT"));
         EXPECT_TRUE(ReadFile("WINDOWS/WEBFONTS/ELRONM.FOT") == Head(c.size));
     }
@@ -419,15 +420,15 @@ TEST_F(WriteFotFileTest, FailuresStayPendingUntilTheNextConsoleWrite) {
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();
-            WriteFotFile(Image, Length, T("C:\\NODIR\\ELRONM.FOT"));
+            WriteFotFile(Image, T("C:\\NODIR\\ELRONM.FOT"));
             exit(9);
         },
         ::testing::ExitedWithCode(9), "^$");
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();
-            WriteFotFile(Image, Length, T("C:\\NODIR\\ELRONM.FOT"));
-            WriteFotFile(Image, Length, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.FOT"));
+            WriteFotFile(Image, T("C:\\NODIR\\ELRONM.FOT"));
+            WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.FOT"));
             WriteLine("Copying  next");
             exit(9);
         },
@@ -436,7 +437,7 @@ TEST_F(WriteFotFileTest, FailuresStayPendingUntilTheNextConsoleWrite) {
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();
-            WriteFotFile(Image, Length, T("C:\\WINDOWS\\WEBFONTS\\WEHM.FOT"));
+            WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\WEHM.FOT"));
             WriteLine("Rewriting ");
             exit(9);
         },

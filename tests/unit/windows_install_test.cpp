@@ -236,11 +236,10 @@ TEST_F(WindowsInstallTest, FontFilesBesideWinIni) {
             EXPECT_TRUE(ReadFile(c.hostDirectory + "/" + base + ".TTF") == ReadFile("FONTS/" + base + ".TTF"));
             // The .FOT is the row's image naming the copied .TTF by its full path.
             FotImage image;
-            int16_t length = 0;
-            BuildFotImage((int16_t)row, image, length);
+            BuildFotImage((int16_t)row, image);
             PutTtfName(image, T(c.directory + "\\" + base + ".TTF"));
             EXPECT_TRUE(ReadFile(c.hostDirectory + "/" + base + ".FOT") ==
-                        std::string((const char*)image.Bytes, (size_t)length));
+                        std::string((const char*)image.Bytes, (size_t)image.Length));
         }
         EXPECT_EQ(Rows(), "FI-F-F");
         EXPECT_FALSE(WinIniFile.IsOpen);
