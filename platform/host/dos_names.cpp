@@ -9,15 +9,48 @@
 
 #include "platform/platform.h"
 
+// The drive table: the host directory of each drive, the current directory of
+// each, and the current drive.
 static std::string Roots[26];
 static std::vector<std::string> Current[26];
 static int TheCurrentDrive = 2;
 
-std::string& DriveRoot(int drive) { return Roots[drive]; }
-std::vector<std::string>& CurrentParts(int drive) { return Current[drive]; }
-int& CurrentDrive() { return TheCurrentDrive; }
+void MapDrive(int drive, const std::string& hostDirectory) {
+    Roots[drive] = hostDirectory;
+    Current[drive].clear();
+}
 
-static char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+void ForgetDrives() {
+    for (int d = 0; d < 26; d++) MapDrive(d, std::string());
+    TheCurrentDrive = 2;
+}
+
+std::string DriveRoot(int drive) { return Roots[drive]; }
+
+int FirstMappedDrive() {
+    for (int d = 0; d < 26; d++)
+        if (!Roots[d].empty()) return d;
+    return -1;
+}
+
+DosName CurrentDirectory() {
+    DosName name;
+    name.Drive = TheCurrentDrive;
+    name.Parts = Current[TheCurrentDrive];
+    return name;
+}
+
+void ChangeDirectory(const DosName& directory) {
+    TheCurrentDrive = directory.Drive;
+    Current[directory.Drive] = directory.Parts;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) c = UpperAscii(c);
+    return text;
+}
 
 // Characters DOS does not allow in a file name.
 static bool IsNameCharacter(unsigned char c) {
@@ -44,13 +77,7 @@ static bool NormaliseComponent(const std::string& raw, bool wildcards, std::stri
                 return false;
     if (name.size() > 8) name.resize(8);
     if (ext.size() > 3) ext.resize(3);
-    std::string result;
-    for (char c : name) result += Upper(c);
-    if (!ext.empty()) {
-        result += '.';
-        for (char c : ext) result += Upper(c);
-    }
-    *out = result;
+    *out = UpperAscii(ext.empty() ? name : name + '.' + ext);
     return true;
 }
 
@@ -59,7 +86,7 @@ uint16_t ParseDosName(const char* text, bool wildcards, DosName* out) {
     DosName result;
     result.Drive = TheCurrentDrive;
     if (s.size() >= 2 && s[1] == ':') {
-        char letter = Upper(s[0]);
+        char letter = UpperAscii(s[0]);
         if (letter < 'A' || letter > 'Z') return DosErrorPathNotFound;
         result.Drive = letter - 'A';
         s = s.substr(2);
@@ -128,9 +155,7 @@ std::vector<HostEntry> DosVisibleEntries(const std::string& hostDirectory) {
         HostEntry entry;
         if (!NormaliseComponent(hostName, false, &entry.DosForm)) continue;
         // A host name that DOS would shorten is not its own 8.3 name.
-        std::string upper;
-        for (char c : hostName) upper += Upper(c);
-        if (upper != entry.DosForm) continue;
+        if (UpperAscii(hostName) != entry.DosForm) continue;
         entry.HostPath = hostDirectory + "/" + hostName;
         struct stat st;
         if (stat(entry.HostPath.c_str(), &st) != 0) continue;
@@ -170,12 +195,17 @@ uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory) {
     return 0;
 }
 
-uint16_t FindDosEntry(const DosName& name, HostEntry* entry, std::string* hostDirectory) {
-    if (name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
-    uint16_t error = HostDirectoryOf(name, hostDirectory);
+uint16_t LookUpDosName(const char* text, DosLookup* out) {
+    *out = DosLookup();
+    uint16_t error = ParseDosName(text, false, &out->Name);
     if (error) return error;
-    if (!FindInDirectory(*hostDirectory, name.Parts.back(), entry)) return DosErrorFileNotFound;
-    return 0;
+    out->Parsed = true;
+    if (out->Name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
+    error = HostDirectoryOf(out->Name, &out->Directory);
+    if (error) return error;
+    if (FindInDirectory(out->Directory, out->Name.Parts.back(), &out->Entry)) return 0;
+    out->Free = true;
+    return DosErrorFileNotFound;
 }
 
 // The 11-character form of a name or pattern: 8 name and 3 extension characters,

@@ -1,5 +1,6 @@
-// dos_names.h: DOS names on the host: drives mapped to directories, 8.3 names
-// matched without regard to case, the current directory of each drive.
+// dos_names.h: DOS names on the host: the drive table (drives mapped to directories,
+// the current directory of each drive), 8.3 names matched without regard to case,
+// and the lookup of the entry a name stands for.
 #ifndef QORVAL_DOS_NAMES_H
 #define QORVAL_DOS_NAMES_H
 
@@ -8,12 +9,30 @@
 #include <string>
 #include <vector>
 
+// ASCII a to z in upper case, every other byte as it is (DOS folds no other letters).
+char UpperAscii(char c);
+std::string UpperAscii(std::string text);
+
 // A DOS name taken apart: its drive (0 = A) and its components from the root,
 // each in upper case and cut to 8.3 as DOS does.
 struct DosName {
     int Drive = 0;
     std::vector<std::string> Parts;
 };
+
+// The drive table. A drive is mapped to a host directory; its current directory
+// starts at its root.
+void MapDrive(int drive, const std::string& hostDirectory);
+// Forgets every drive; the current drive is C: again.
+void ForgetDrives();
+// The host directory of a drive; empty when it is not mapped.
+std::string DriveRoot(int drive);
+// The first mapped drive, -1 when none is.
+int FirstMappedDrive();
+// The current drive with its current directory.
+DosName CurrentDirectory();
+// Makes a directory the current drive and its current directory.
+void ChangeDirectory(const DosName& directory);
 
 // A directory entry of the host seen as DOS sees it.
 struct HostEntry {
@@ -40,16 +59,22 @@ uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory);
 // The entries of a host directory that DOS can see (valid 8.3 names).
 std::vector<HostEntry> DosVisibleEntries(const std::string& hostDirectory);
 
-// Finds the entry of the last component; false when it does not exist.
-// `hostDirectory` is set when the directory exists (even if the entry does not).
-uint16_t FindDosEntry(const DosName& name, HostEntry* entry, std::string* hostDirectory);
+// What a DOS name stands for on the host.
+struct DosLookup {
+    bool Parsed = false;    // the name is well formed: Name holds it
+    DosName Name;           // the name taken apart
+    std::string Directory;  // host directory of its last component, when that exists
+    HostEntry Entry;        // the entry, when it exists
+    bool Free = false;      // the name is valid and its directory has no such entry
+};
+
+// Parses a DOS name (no wildcards) and finds its entry. Returns 0 when the entry
+// exists; otherwise the DOS error code: 2 for a free name (`Free` set: an entry
+// can be made under it) or a bad file name, 3 for a bad drive or directory and
+// for the root itself.
+uint16_t LookUpDosName(const char* name, DosLookup* out);
 
 // True when a DOS file name matches a search pattern (both upper case 8.3).
 bool MatchesPattern(const std::string& name, const std::string& pattern);
-
-// The host directory of a drive and the current directory of each drive.
-std::string& DriveRoot(int drive);
-std::vector<std::string>& CurrentParts(int drive);
-int& CurrentDrive();
 
 #endif

@@ -44,9 +44,14 @@ static bool HasWildcards(const char* text) {
     return false;
 }
 
+// The attribute bits DOS reports for an entry.
+static uint8_t AttributesOf(const HostEntry& e) {
+    if (e.IsDirectory) return DosAttrDirectory;
+    return (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+}
+
 static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
-    out->Attr = e.IsDirectory ? DosAttrDirectory
-                              : (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+    out->Attr = AttributesOf(e);
     out->Time = e.Time;
     out->Size = e.Size;
     std::snprintf(out->Name, sizeof out->Name, "%s", e.DosForm.c_str());
@@ -89,38 +94,29 @@ uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
 
 uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
-    *attr = entry.IsDirectory ? DosAttrDirectory
-                              : (uint8_t)(DosAttrArchive | (entry.ReadOnly ? DosAttrReadOnly : 0));
+    *attr = AttributesOf(found.Entry);
     return 0;
 }
 
 uint16_t DosMakeDirectory(const char* text) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (error) return DosErrorPathNotFound;
-    error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
-    if (error != DosErrorFileNotFound) return error;
-    if (mkdir((dir + "/" + name.Parts.back()).c_str(), 0777) != 0) return DosErrorAccessDenied;
+    if (!found.Free) return DosErrorPathNotFound;
+    if (mkdir((found.Directory + "/" + found.Name.Parts.back()).c_str(), 0777) != 0)
+        return DosErrorAccessDenied;
     return 0;
 }
 
 // Opens an existing file; `flags` are the host open flags.
 static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t* handle) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
+    const HostEntry& entry = found.Entry;
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
     int fd = open(entry.HostPath.c_str(), flags);
     if (fd < 0) return DosErrorAccessDenied;
@@ -137,20 +133,16 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
 }
 
 uint16_t DosCreate(const char* text, uint16_t* handle) {
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (error) return error;
-    error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     std::string path;
     if (error == 0) {
-        if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
-        path = entry.HostPath;
-    } else if (error == DosErrorFileNotFound && !name.Parts.empty()) {
-        path = dir + "/" + name.Parts.back();
+        if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+        path = found.Entry.HostPath;
+    } else if (found.Free) {
+        path = found.Directory + "/" + found.Name.Parts.back();
     } else {
-        return DosErrorPathNotFound;
+        return error;
     }
     // DOS opens a created file for reading and writing (function 3Ch).
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
@@ -200,32 +192,25 @@ uint16_t DosClose(uint16_t handle) {
 
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
-    DosName name;
-    HostEntry entry;
-    std::string dir;
-    uint16_t error = ParseDosName(text, false, &name);
-    if (!error) error = FindDosEntry(name, &entry, &dir);
+    DosLookup found;
+    uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
-    if (entry.IsDirectory || entry.ReadOnly) return DosErrorAccessDenied;
-    return unlink(entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+    if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+    return unlink(found.Entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
 }
 
 uint16_t DosRename(const char* from, const char* to) {
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
-    DosName source, target;
-    HostEntry entry, existing;
-    std::string dir, targetDir;
-    uint16_t error = ParseDosName(from, false, &source);
-    if (!error) error = FindDosEntry(source, &entry, &dir);
+    DosLookup source, target;
+    uint16_t error = LookUpDosName(from, &source);
     if (error) return error;
-    error = ParseDosName(to, false, &target);
-    if (error) return error;
-    if (target.Drive != source.Drive) return DosErrorNotSameDevice;
-    error = FindDosEntry(target, &existing, &targetDir);
-    if (error == 0) return DosErrorAccessDenied;
-    if (error != DosErrorFileNotFound || target.Parts.empty()) return DosErrorPathNotFound;
-    std::string path = targetDir + "/" + target.Parts.back();
-    return rename(entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+    error = LookUpDosName(to, &target);
+    if (!target.Parsed) return error;
+    if (target.Name.Drive != source.Name.Drive) return DosErrorNotSameDevice;
+    if (error == 0) return DosErrorAccessDenied;  // the new name is taken
+    if (!target.Free) return DosErrorPathNotFound;
+    std::string path = target.Directory + "/" + target.Name.Parts.back();
+    return rename(source.Entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
 }
 
 uint16_t DosCommit(uint16_t handle) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/dos_names.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,64 @@ static const char Usage[] =
     "  --console raw|utf8  console bytes as CP862 or as UTF-8 (default: utf8 on a\n"
     "                      terminal, raw otherwise)\n"
     "Keys come from standard input.\n";
+
+// The bytes of a DOS file, read through the stand-in DOS; false when it cannot be read.
+static bool ReadDosFile(const char* name, std::string* bytes) {
+    uint16_t handle, done;
+    if (DosOpenForReading(name, &handle)) return false;
+    char block[4096];
+    while (DosRead(handle, block, sizeof block, &done) == 0 && done > 0) bytes->append(block, done);
+    DosClose(handle);
+    return true;
+}
+
+// The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
+// line, %PATH% standing for the value set so far. False when there is no such
+// file or line.
+static bool PathFromAutoexec(std::string* value) {
+    std::string text;
+    if (!ReadDosFile("C:\\AUTOEXEC.BAT", &text)) return false;
+    bool found = false;
+    std::string path;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t at = line.find_first_not_of(" \t@");
+        if (at == std::string::npos) continue;
+        std::string rest = line.substr(at);
+        std::string upper = UpperAscii(rest);
+        std::string next;
+        bool command = false;  // the PATH command stores its value in capitals, SET as written
+        if (upper.compare(0, 9, "SET PATH=") == 0) {
+            next = rest.substr(9);
+        } else if (upper.compare(0, 4, "PATH") == 0 && rest.size() > 4 &&
+                   (rest[4] == ' ' || rest[4] == '=' || rest[4] == '\t')) {
+            next = rest.substr(5);
+            size_t first = next.find_first_not_of(" \t=");
+            next = first == std::string::npos ? "" : next.substr(first);
+            command = true;
+        } else {
+            continue;
+        }
+        std::string expanded;
+        for (size_t i = 0; i < next.size(); i++) {
+            if (UpperAscii(next.substr(i, 6)) == "%PATH%") {
+                expanded += path;
+                i += 5;
+            } else {
+                expanded += next[i];
+            }
+        }
+        path = command ? UpperAscii(expanded) : expanded;
+        found = true;
+    }
+    if (found) *value = path;
+    return found;
+}
 
 [[noreturn]] static void Fail(const char* program, const char* message, const char* value) {
     std::fprintf(stderr, "%s: %s%s\n", program, message, value);
@@ -112,7 +171,7 @@ int main(int argc, char** argv) {
         HostSetPathVariable(path, true);
     } else {
         std::string fromAutoexec;
-        if (HostPathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
+        if (PathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
     }
     HostSetConsoleUtf8(console == -1 ? isatty(1) != 0 : console == 1);
     ProgramMain();

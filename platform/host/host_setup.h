@@ -17,9 +17,6 @@ char HostFirstDrive();
 bool HostSetCurrentDirectory(const std::string& dosPath);
 // The PATH value DOS reports; unset when `isSet` is false.
 void HostSetPathVariable(const std::string& value, bool isSet);
-// The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
-// line. False when there is no such file or line.
-bool HostPathFromAutoexec(std::string* value);
 void HostSetDosVersion(uint8_t major, uint8_t minor);
 // The file name the program runs under (its full path is the current directory
 // plus this name).

@@ -1,0 +1,17 @@
+// host_settings.h: what the stand-in DOS reports, as the set-up (host_setup.cpp)
+// was told it; read by system.cpp.
+#ifndef QORVAL_HOST_SETTINGS_H
+#define QORVAL_HOST_SETTINGS_H
+
+#include <stdint.h>
+
+#include <string>
+
+// The DOS version word: major number in the low byte, minor in the high byte.
+uint16_t ReportedDosVersion();
+// The file name the program runs under, e.g. QORVAL.EXE.
+std::string ReportedProgramName();
+// The value of PATH; empty when it is unset.
+std::string ReportedPathVariable();
+
+#endif

@@ -1,0 +1,58 @@
+// host_setup.cpp: the set-up of the stand-in DOS by the host edition's entry and
+// the tests: drives, current directory, PATH, version and program name.
+#include "platform/host/host_setup.h"
+
+#include <sys/stat.h>
+
+#include "platform/host/dos_names.h"
+#include "platform/host/host_settings.h"
+
+static uint8_t VersionMajor = 6, VersionMinor = 22;
+static std::string ProgramName = "QORVAL.EXE";
+static std::string PathValue;
+
+bool HostMapDrive(char letter, const std::string& directory) {
+    struct stat st;
+    letter = UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z') return false;
+    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    MapDrive(letter - 'A', directory);
+    return true;
+}
+
+void HostResetDrives() {
+    ForgetDrives();
+    PathValue.clear();
+    HostSetKeys("");
+}
+
+char HostFirstDrive() {
+    int drive = FirstMappedDrive();
+    return drive < 0 ? 0 : (char)('A' + drive);
+}
+
+bool HostSetCurrentDirectory(const std::string& dosPath) {
+    if (dosPath.size() < 3 || dosPath[1] != ':' || (dosPath[2] != '\\' && dosPath[2] != '/'))
+        return false;
+    DosLookup found;
+    uint16_t error = LookUpDosName(dosPath.c_str(), &found);
+    if (!found.Parsed) return false;
+    if (!found.Name.Parts.empty() && (error || !found.Entry.IsDirectory)) return false;
+    ChangeDirectory(found.Name);
+    return true;
+}
+
+void HostSetPathVariable(const std::string& value, bool isSet) {
+    PathValue = isSet ? value : std::string();
+}
+
+void HostSetDosVersion(uint8_t major, uint8_t minor) {
+    VersionMajor = major;
+    VersionMinor = minor;
+}
+
+void HostSetProgramName(const std::string& name) { ProgramName = name; }
+
+uint16_t ReportedDosVersion() { return (uint16_t)(VersionMajor | VersionMinor << 8); }
+std::string ReportedProgramName() { return ProgramName; }
+std::string ReportedPathVariable() { return PathValue; }
