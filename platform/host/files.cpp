@@ -1,4 +1,5 @@
-// files.cpp: directory search, attributes and file handles on host directories.
+// files.cpp: directory search, attributes and file handles on host directories;
+// a name on a drive that is a disk image goes to image_files.cpp instead.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/image_files.h"
 #include "platform/platform.h"
 
 const uint16_t DosErrorInvalidHandle = 6;
@@ -16,7 +18,7 @@ const uint16_t DosErrorNotSameDevice = 17;
 const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
 
 static std::vector<int> OpenFiles;  // host descriptor per handle, -1 when free
-static std::vector<HostEntry> SearchResults;
+static std::vector<DosFoundEntry> SearchResults;
 static size_t SearchNext;
 
 static uint16_t NewHandle(int fd) {
@@ -59,8 +61,14 @@ static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
 
 static uint16_t NextResult(DosFoundEntry* entry) {
     if (SearchNext >= SearchResults.size()) return DosErrorNoMoreFiles;
-    FillFoundEntry(SearchResults[SearchNext++], entry);
+    *entry = SearchResults[SearchNext++];
     return 0;
+}
+
+// True when a name parses to one on a disk-image drive, which is then `name`.
+// A name that does not parse goes the folder way, which gives the parse error.
+static bool OnImage(const char* text, DosName* name) {
+    return ParseDosName(text, false, name) == 0 && DriveIsImage(name->Drive);
 }
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
@@ -70,6 +78,10 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     uint16_t error = ParseDosName(pattern, true, &name);
     if (error) return error == DosErrorFileNotFound ? DosErrorNoMoreFiles : error;
     if (name.Parts.empty()) return DosErrorNoMoreFiles;
+    if (DriveIsImage(name.Drive)) {
+        error = ImageFindAll(name, mask, &SearchResults);
+        return error ? error : NextResult(entry);
+    }
     std::string dir;
     if (HostDirectoryOf(name, &dir)) return DosErrorPathNotFound;
     const std::string& wanted = name.Parts.back();
@@ -85,7 +97,9 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     for (const HostEntry& e : DosVisibleEntries(dir)) candidates.push_back(e);
     for (const HostEntry& e : candidates) {
         if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
-        if (MatchesPattern(e.DosForm, wanted)) SearchResults.push_back(e);
+        if (!MatchesPattern(e.DosForm, wanted)) continue;
+        SearchResults.emplace_back();
+        FillFoundEntry(e, &SearchResults.back());
     }
     return NextResult(entry);
 }
@@ -94,6 +108,8 @@ uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
 
 uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
+    DosName name;
+    if (OnImage(text, &name)) return ImageGetAttributes(name, attr);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
@@ -102,6 +118,8 @@ uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
 }
 
 uint16_t DosMakeDirectory(const char* text) {
+    DosName name;
+    if (OnImage(text, &name)) return ImageMakeDirectory(name);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
@@ -124,15 +142,29 @@ static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t
     return 0;
 }
 
-uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
-    return OpenExisting(name, O_RDONLY, false, handle);
+// Opens a file on a disk-image drive behind a new handle.
+static uint16_t OpenOnImage(const DosName& name, ImageOpening how, uint16_t* handle) {
+    int fd;
+    uint16_t error = ImageOpen(name, how, &fd);
+    if (!error) *handle = NewHandle(fd);
+    return error;
 }
 
-uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
-    return OpenExisting(name, O_WRONLY, true, handle);
+uint16_t DosOpenForReading(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Reading, handle);
+    return OpenExisting(text, O_RDONLY, false, handle);
+}
+
+uint16_t DosOpenForWriting(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Writing, handle);
+    return OpenExisting(text, O_WRONLY, true, handle);
 }
 
 uint16_t DosCreate(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Creating, handle);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     std::string path;
@@ -155,6 +187,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
     *done = 0;
     int fd = HostDescriptor(handle);
     if (fd < 0) return DosErrorInvalidHandle;
+    if (uint16_t error = ImageBeforeRead(fd)) return error;
     ssize_t n;
     do n = read(fd, buffer, count);
     while (n < 0 && errno == EINTR);
@@ -168,10 +201,12 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
     int fd = HostDescriptor(handle);
     if (fd < 0) return DosErrorInvalidHandle;
     // Writing no bytes cuts the file at the current position, as on DOS.
+    uint16_t room = ImageWriteRoom(fd, count);
     if (count == 0) {
         off_t at = lseek(fd, 0, SEEK_CUR);
         return at >= 0 && ftruncate(fd, at) == 0 ? 0 : DosErrorAccessDenied;
     }
+    count = room;  // on a full image, as on a full disk, a write takes what fits
     const char* bytes = (const char*)buffer;
     // A full disk is a short write, as on DOS, not an error.
     while (*done < count) {
@@ -187,11 +222,15 @@ uint16_t DosClose(uint16_t handle) {
     int fd = HostDescriptor(handle);
     if (fd < 0) return DosErrorInvalidHandle;
     OpenFiles[handle - FirstHandle] = -1;
-    return close(fd) == 0 ? 0 : DosErrorAccessDenied;
+    uint16_t error = ImageClosing(fd);
+    if (close(fd) != 0 && !error) error = DosErrorAccessDenied;
+    return error;
 }
 
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
+    DosName name;
+    if (OnImage(text, &name)) return ImageDelete(name);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
@@ -199,8 +238,7 @@ uint16_t DosDelete(const char* text) {
     return unlink(found.Entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
 }
 
-uint16_t DosRename(const char* from, const char* to) {
-    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
+static uint16_t RenameOnFolder(const char* from, const char* to) {
     DosLookup source, target;
     uint16_t error = LookUpDosName(from, &source);
     if (error) return error;
@@ -213,9 +251,20 @@ uint16_t DosRename(const char* from, const char* to) {
     return rename(source.Entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
 }
 
+uint16_t DosRename(const char* from, const char* to) {
+    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
+    DosName source, target;
+    if (OnImage(from, &source)) {
+        uint16_t error = ParseDosName(to, false, &target);
+        return error ? error : ImageRename(source, target);
+    }
+    return RenameOnFolder(from, to);
+}
+
 uint16_t DosCommit(uint16_t handle) {
     int fd = HostDescriptor(handle);
     if (fd < 0) return DosErrorInvalidHandle;
+    if (uint16_t error = ImageCommit(fd)) return error;
     return fsync(fd) == 0 ? 0 : DosErrorAccessDenied;
 }
 

@@ -22,6 +22,9 @@ static const char Usage[] =
     "Runs the installer against DOS drives mapped to host directories.\n"
     "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
     "                      default: C: is the current directory)\n"
+    "  --drive L=IMAGE[@N] map DOS drive L: to the FAT volume of a raw disk image\n"
+    "                      (MBR hard disk: its first FAT partition or partition N;\n"
+    "                      floppy; fixed VHD), worked on through mtools\n"
     "  --cd DOSPATH        DOS current directory (default: root of the first drive)\n"
     "  --path LIST         DOS PATH, e.g. \"C:\\DOS;C:\\WINDOWS\" (default: the PATH\n"
     "                      that C:\\AUTOEXEC.BAT sets, else unset)\n"
@@ -133,8 +136,16 @@ int main(int argc, char** argv) {
             value = next();
             if (value.size() < 3 || value[1] != '=')
                 Fail(self, "--drive wants L=DIR, not ", value.c_str());
-            if (!HostMapDrive(value[0], value.substr(2)))
+            std::string problem;
+            if (HostNamesImage(value.substr(2))) {
+                // A disk image: one line on what it is not, or how to make it raw.
+                if (!HostMapImageDrive(value[0], value.substr(2), &problem)) {
+                    std::fprintf(stderr, "%s: %s\n", self, problem.c_str());
+                    return 2;
+                }
+            } else if (!HostMapDrive(value[0], value.substr(2))) {
                 Fail(self, "not a drive letter and directory: ", value.c_str());
+            }
             mapped = true;
         } else if (option == "--cd") {
             cd = next();
