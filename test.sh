@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
-    icoutils culmus mingw-w64 wine wine64
+    icoutils culmus mingw-w64 wine wine64 qemu-utils
 
 scripts/check_layers.sh
 cmake -S . -B build -DQORVAL_TESTS=ON >/dev/null

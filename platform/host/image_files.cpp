@@ -189,7 +189,8 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
     file.Path = name.Parts;
     file.HostFile = NewHostFile();
     file.Writable = how != ImageOpening::Reading;
-    int fd = open(file.HostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int access = file.Writable ? O_RDWR : O_RDONLY;  // a reader's handle refuses writes
+    int fd = open(file.HostFile.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return DosErrorAccessDenied;
     if (how == ImageOpening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
@@ -230,7 +231,7 @@ uint16_t ImageBeforeRead(int descriptor) {
 
 uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     OpenImageFile* file = OpenFileOf(descriptor);
-    if (!file) return count;
+    if (!file || !file->Writable) return count;
     ImageVolume& volume = *Volumes[file->Drive];
     // The clusters free on the volume, less those the other open files will take
     // when they are stored, plus those this file holds already.
