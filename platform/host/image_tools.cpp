@@ -93,8 +93,15 @@ MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // A command of its own process group: a Ctrl-C typed at the terminal reaches the
+    // program, never an mtools command halfway through writing the volume.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid;
-    int spawned = posix_spawnp(&pid, command, &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawnp(&pid, command, &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);

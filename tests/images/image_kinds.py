@@ -6,7 +6,8 @@ Every kind in KINDS gets the same small disk (the scenario windows-first-install
 before/) on its FAT volume; `qorval --drive C=IMAGE[@N]` with the key Y must print
 the same bytes, end with the same code and leave the same files as the same run on a
 drive folder; the bytes outside the volume (other partitions, a VHD footer) stay as
-they were, and fsck.fat -n finds the volume clean. Every file in REFUSED gets exit
+they were, and fsck.fat -n finds the volume clean. A run that changes nothing (the
+answer N, a second install) leaves the image's bytes and time as they were. Every file in REFUSED gets exit
 code 2, one line on standard error that names what is wrong (and for an image that
 is not raw, the qemu-img command that converts it), and is left unchanged.
 The full-floppy runs install on a floppy with little room left, for a range of free
@@ -260,6 +261,27 @@ def check_refused(qorval, build, words, work):
     return problems
 
 
+def check_untouched(qorval, work):
+    """A run that changes nothing does not write the image: the answer N, and a
+    second install that finds everything in place."""
+    path, _, offset = mbr_fat16(work)
+    fill(path, offset)
+
+    def state():
+        with open(path, 'rb') as f:
+            return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
+
+    problems = []
+    for keys, what in ((b'N', 'the answer N'), (b'Y', None), (b'Y', 'a second install')):
+        before = state()
+        done = run(qorval, path, keys)
+        if done.returncode != 0:
+            problems.append('%s: exit %d' % (what or 'the install', done.returncode))
+        if what and state() != before:
+            problems.append('%s wrote the image' % what)
+    return problems
+
+
 def check_full(qorval, free, reference, work):
     """One install on a floppy left with about `free` bytes."""
     path, _, _ = floppy(work)
@@ -322,6 +344,7 @@ def main():
             sys.exit('error: the run on a folder fails: %r' % (reference[0],))
         for what, build in KINDS:
             report(what, check_kind(qorval, build, reference, tempfile.mkdtemp(dir=session)))
+        report('no change, no write', check_untouched(qorval, tempfile.mkdtemp(dir=session)))
         for what, build, words in REFUSED:
             report('refused: ' + what, check_refused(qorval, build, words,
                                                      tempfile.mkdtemp(dir=session)))
