@@ -20,11 +20,9 @@ import time
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'harness'))
 import dosbox  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'bench'))
+from emulated_time import CULMUS, FONTS  # noqa: E402  (the sample's six fonts)
 
-CULMUS = '/usr/share/fonts/truetype/culmus'
-FONTS = [('MiriamMonoCLM-Book.ttf', 'NTEXTMON.TTF'), ('MiriamCLM-Book.ttf', 'NTXTPRO.TTF'),
-         ('SimpleCLM-Medium.ttf', 'ELRONM.TTF'), ('FrankRuehlCLM-Medium.ttf', 'ELRONP.TTF'),
-         ('HadasimCLM-Regular.ttf', 'WEHAD.TTF'), ('KeterYG-Medium.ttf', 'WEHM.TTF')]
 # Hard-disk images of the sample: (what, cylinders of 16 heads and 63 sectors).
 IMAGES = [('8 MB FAT16 image', dosbox.NORMAL_CYLINDERS), ('500 MB FAT16 image', 1000)]
 
@@ -32,8 +30,8 @@ IMAGES = [('8 MB FAT16 image', dosbox.NORMAL_CYLINDERS), ('500 MB FAT16 image', 
 def sample_disk(target):
     shutil.copytree(os.path.join(ROOT, 'sample', 'C'), target)
     os.makedirs(os.path.join(target, 'FONTS'), exist_ok=True)
-    for source, name in FONTS:
-        shutil.copyfile(os.path.join(CULMUS, source), os.path.join(target, 'FONTS', name))
+    for base, source in FONTS.items():
+        shutil.copyfile(os.path.join(CULMUS, source), os.path.join(target, 'FONTS', base + '.TTF'))
 
 
 def timed(command):

@@ -11,9 +11,7 @@ import subprocess
 
 import dosbox
 from disk import HarnessError, Result, dos_version, program_file
-from host import PROGRAM_PLACEHOLDER
-
-TIMEOUT = 30
+from host import PROGRAM_PLACEHOLDER, run_edition
 
 
 def check_volume(image, offset=dosbox.PARTITION_OFFSET):
@@ -60,19 +58,7 @@ def run(binary, setup, workdir):
     if setup.free is not None:
         dosbox.leave_free(images[drive], setup.free)
         leave_out[drive].append(dosbox.FILLER)
-    command = [binary]
-    for letter, image in sorted(images.items()):
-        command += ['--drive', '%s=%s' % (letter, image)]
-    command += ['--cd', setup.cd, '--path', setup.path if setup.path is not None else '',
-                '--dos-version', setup.dos, '--program', setup.program, '--console', 'raw']
-    timeout = setup.timeout or TIMEOUT
-    try:
-        done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
-    if done.stderr:
-        raise HarnessError('%s wrote to standard error: %s'
-                           % (binary, done.stderr.decode(errors='replace')))
+    done = run_edition(binary, images, setup)
     for image in images.values():
         check_volume(image)
     trees = {letter: dosbox.read_tree(image, leave_out[letter]) for letter, image in images.items()}

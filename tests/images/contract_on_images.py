@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, '..', 'contract'))
 import disk  # noqa: E402
 import image  # noqa: E402
 import run_contract  # noqa: E402
+from tally import Tally  # noqa: E402
 
 
 def one(binary, run, session):
@@ -50,24 +51,15 @@ def main():
             outcomes = list(pool.map(lambda r: one(binary, r, session), run_contract.RUNS))
     finally:
         shutil.rmtree(session, ignore_errors=True)
-    passed = failed = 0
+    tally = Tally('contract on images')
     for run, (lines, problems) in zip(run_contract.RUNS, outcomes):
         title = run[0]
         if lines != expected.get(title):
             diff = difflib.unified_diff(expected.get(title, []), lines, 'expected', 'image',
                                         lineterm='')
             problems.append('output differs:\n' + '\n'.join('    ' + l for l in diff))
-        if problems:
-            failed += 1
-            print('FAIL %s [image]' % title)
-            for problem in problems:
-                print('  ' + problem)
-        else:
-            passed += 1
-            print('ok   %s [image]' % title)
-    print('contract on images: %d passed, %d failed' % (passed, failed))
-    return 1 if failed else 0
-
+        tally.report('%s [image]' % title, problems)
+    return tally.close()
 
 if __name__ == '__main__':
     sys.exit(main())

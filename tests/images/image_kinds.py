@@ -31,6 +31,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
 import image  # noqa: E402
+from tally import Tally  # noqa: E402
 
 SECTOR = 512
 FIXTURE = os.path.join(HERE, '..', 'scenarios', 'windows-first-install', 'before')
@@ -325,18 +326,8 @@ def main():
     args = parser.parse_args()
     qorval = os.path.abspath(args.host)
     session = tempfile.mkdtemp(prefix='qorval-image-kinds-')
-    passed = failed = 0
-
-    def report(what, problems):
-        nonlocal passed, failed
-        if problems:
-            failed += 1
-            print('FAIL %s' % what)
-            for p in problems:
-                print('  ' + p)
-        else:
-            passed += 1
-            print('ok   %s' % what)
+    tally = Tally('image kinds')
+    report = tally.report
 
     try:
         reference = folder_run(qorval, tempfile.mkdtemp(dir=session))
@@ -357,8 +348,7 @@ def main():
                [] if {0, 101} <= codes else ['exit codes %s' % sorted(codes)])
     finally:
         shutil.rmtree(session, ignore_errors=True)
-    print('image kinds: %d passed, %d failed' % (passed, failed))
-    return 1 if failed else 0
+    return tally.close()
 
 
 if __name__ == '__main__':
