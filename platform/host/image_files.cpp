@@ -44,17 +44,21 @@ static void StoreEveryOpenFile();
 // The host folder of the open files' copies, made at the first use and removed
 // at exit, after what is still open has been written back.
 static const std::string& Temporaries() {
+    static bool registered;
+    if (!registered) atexit(StoreEveryOpenFile);
+    registered = true;
     if (TemporaryDirectory.empty()) {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/qorval-image-XXXXXX";
         if (mkdtemp(&pattern[0])) TemporaryDirectory = pattern;
-        atexit(StoreEveryOpenFile);
     }
     return TemporaryDirectory;
 }
 
+// A new host file name for an open file's copy; empty when there is no folder for it.
 static std::string NewHostFile() {
     static unsigned serial;
+    if (Temporaries().empty()) return std::string();
     return Temporaries() + "/" + std::to_string(++serial);
 }
 
@@ -63,7 +67,12 @@ bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* proble
     volume->Place = place;
     if (!ImageListing(*volume, {})) {
         delete volume;
-        *problem = place.File + ": mtools cannot read its FAT volume";
+        // What mtools says, for the one line: its first line, or why it did not run.
+        MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
+        std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
+        if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
+        *problem = place.File + ": mtools cannot read its FAT volume" +
+                   (said.empty() ? std::string() : ": " + said);
         return false;
     }
     delete Volumes[drive];
@@ -188,6 +197,7 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
     file.Drive = name.Drive;
     file.Path = name.Parts;
     file.HostFile = NewHostFile();
+    if (file.HostFile.empty()) return DosErrorAccessDenied;
     file.Writable = how != ImageOpening::Reading;
     int access = file.Writable ? O_RDWR : O_RDONLY;  // a reader's handle refuses writes
     int fd = open(file.HostFile.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -285,4 +295,5 @@ static void StoreEveryOpenFile() {
         close(fd);
     }
     if (!TemporaryDirectory.empty()) rmdir(TemporaryDirectory.c_str());
+    TemporaryDirectory.clear();
 }
