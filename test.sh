@@ -6,7 +6,11 @@ set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
 ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
-    icoutils culmus mingw-w64 wine wine64 qemu-utils
+    icoutils culmus mingw-w64 wine wine64
+# The host edition's tests: the BiDi algorithm (fribidi).
+ensure_packages libfribidi-bin
+# The tests on disk images: qemu-img makes their VHD and qcow2 files.
+ensure_packages qemu-utils
 
 scripts/check_layers.sh
 cmake -S . -B build -DQORVAL_TESTS=ON >/dev/null

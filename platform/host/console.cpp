@@ -1,15 +1,24 @@
-// console.cpp: console output to standard output and keys from standard input.
+// console.cpp: console output to standard output, keys from standard input, and
+// SIGINT as Ctrl-Break.
+#include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "platform/host/host_console.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
 static bool Utf8 = false;
+// The terminal's own settings while a key is read in raw mode, so that a
+// Ctrl-Break (SIGINT) that ends the program can put them back.
+static struct termios SavedTerminal;
+static volatile sig_atomic_t TerminalRaw = 0;
+static volatile sig_atomic_t BreakHeld = 0, BreakCame = 0;
 static std::string* Capture = nullptr;
 static bool KeysFromText = false;
 static std::string KeyText;
@@ -47,36 +56,95 @@ void HostSetKeys(const std::string& keys) {
     PendingKey = -1;
 }
 
+// Console output waits here until a key is read, the program ends or the buffer
+// is full, so that a run writes its screen in a few large writes.
+static char Pending[16384];
+static volatile size_t PendingLength = 0;
+// The UTF-8 form's state across writes: inside a run of Hebrew letters, and a CR
+// held back to see whether LF follows (CR LF becomes LF).
+static bool InHebrewRun = false, CrHeld = false;
+
+const uint16_t LeftToRightOverride = 0x202D, PopDirectionalFormatting = 0x202C;
+
 static void WriteAll(const char* bytes, size_t count) {
     while (count > 0) {
         ssize_t n = write(1, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
         count -= (size_t)n;
     }
 }
 
+static void FlushConsole() {
+    WriteAll(Pending, PendingLength);
+    PendingLength = 0;
+}
+
+static void Emit(char c) {
+    if (Capture) {
+        *Capture += c;
+        return;
+    }
+    if (PendingLength == sizeof Pending) FlushConsole();
+    Pending[PendingLength] = c;
+    PendingLength = PendingLength + 1;
+}
+
+static void EmitUtf8(uint16_t u) {
+    if (u < 0x80) {
+        Emit((char)u);
+        return;
+    }
+    if (u < 0x800) {
+        Emit((char)(0xC0 | u >> 6));
+    } else {
+        Emit((char)(0xE0 | u >> 12));
+        Emit((char)(0x80 | (u >> 6 & 0x3F)));
+    }
+    Emit((char)(0x80 | (u & 0x3F)));
+}
+
+// One console byte in the UTF-8 form. Hebrew letters (80h-9Ah) are written in
+// visual order already: each run of them is wrapped in LEFT-TO-RIGHT OVERRIDE ...
+// POP DIRECTIONAL FORMATTING, so a terminal that applies the BiDi algorithm
+// shows them as written, and one that does not shows the same (the marks take
+// no column).
+static void EmitAsUtf8(unsigned char b) {
+    if (CrHeld) {
+        CrHeld = false;
+        if (b != '\n') Emit('\r');
+    }
+    bool letter = b >= 0x80 && b <= 0x9A;
+    if (letter != InHebrewRun) {
+        EmitUtf8(letter ? LeftToRightOverride : PopDirectionalFormatting);
+        InHebrewRun = letter;
+    }
+    if (b == '\r')
+        CrHeld = true;
+    else
+        EmitUtf8(b < 0x80 ? b : Cp862[b - 0x80]);
+}
+
 void DosWriteConsole(const void* bytes, uint16_t count) {
     const unsigned char* b = (const unsigned char*)bytes;
-    std::string out;
     for (uint16_t i = 0; i < count; i++) {
-        if (!Utf8 || b[i] < 0x80) {
-            out += (char)b[i];
-            continue;
-        }
-        uint16_t u = Cp862[b[i] - 0x80];
-        if (u < 0x800) {
-            out += (char)(0xC0 | u >> 6);
-        } else {
-            out += (char)(0xE0 | u >> 12);
-            out += (char)(0x80 | (u >> 6 & 0x3F));
-        }
-        out += (char)(0x80 | (u & 0x3F));
+        if (Utf8)
+            EmitAsUtf8(b[i]);
+        else
+            Emit((char)b[i]);
     }
-    if (Capture)
-        *Capture += out;
-    else
-        WriteAll(out.data(), out.size());
+    // No write leaves an override open.
+    if (InHebrewRun) {
+        EmitUtf8(PopDirectionalFormatting);
+        InHebrewRun = false;
+    }
+}
+
+void FinishConsoleOutput() {
+    if (CrHeld) Emit('\r');
+    CrHeld = false;
+    FlushConsole();
 }
 
 // One byte of standard input; -1 at its end. On a terminal the byte is read
@@ -125,6 +193,7 @@ static uint8_t ReadTerminalKey() {
 }
 
 uint8_t DosReadKey() {
+    FlushConsole();
     if (PendingKey >= 0) {
         uint8_t code = (uint8_t)PendingKey;
         PendingKey = -1;
@@ -134,15 +203,46 @@ uint8_t DosReadKey() {
         int c = ReadInputByte(-1);
         return c < 0 ? 3 : (uint8_t)c;
     }
-    struct termios saved, raw;
-    tcgetattr(0, &saved);
-    raw = saved;
+    struct termios raw;
+    tcgetattr(0, &SavedTerminal);
+    raw = SavedTerminal;
     raw.c_lflag &= ~(ICANON | ECHO | ISIG);
     raw.c_iflag &= ~(ICRNL | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    TerminalRaw = 1;
     tcsetattr(0, TCSANOW, &raw);
     uint8_t key = ReadTerminalKey();
-    tcsetattr(0, TCSANOW, &saved);
+    tcsetattr(0, TCSANOW, &SavedTerminal);
+    TerminalRaw = 0;
     return key;
+}
+
+// SIGINT plays Ctrl-Break. Held, it is remembered; otherwise it ends the program
+// at once with exit code 0, as a Ctrl-C at a prompt does, the terminal as it was.
+static void OnBreak(int) {
+    if (BreakHeld) {
+        BreakCame = 1;
+        return;
+    }
+    if (TerminalRaw) tcsetattr(0, TCSANOW, &SavedTerminal);
+    WriteAll(Pending, PendingLength);
+    _exit(0);
+}
+
+void HostCatchBreak() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnBreak;
+    action.sa_flags = SA_RESTART;  // a held break does not cut a read short
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void DosHoldBreak(bool hold) { BreakHeld = hold; }
+
+bool DosTakeBreak() {
+    bool came = BreakCame != 0;
+    BreakCame = 0;
+    return came;
 }

@@ -2,6 +2,8 @@
 #include "platform/host/dos_names.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -145,50 +147,68 @@ static uint32_t PackedTime(time_t t) {
     return date << 16 | clock;
 }
 
-std::vector<HostEntry> DosVisibleEntries(const std::string& hostDirectory) {
-    std::vector<HostEntry> entries;
+uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
+    entries->clear();
     DIR* dir = opendir(hostDirectory.c_str());
-    if (!dir) return entries;
-    while (struct dirent* d = readdir(dir)) {
+    if (!dir) return DosErrorAccessDenied;
+    uint16_t error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent* d = readdir(dir);
+        if (!d) {
+            if (errno) error = DosErrorAccessDenied;
+            break;
+        }
         std::string hostName = d->d_name;
         if (hostName == "." || hostName == "..") continue;
         HostEntry entry;
         if (!NormaliseComponent(hostName, false, &entry.DosForm)) continue;
         // A host name that DOS would shorten is not its own 8.3 name.
         if (UpperAscii(hostName) != entry.DosForm) continue;
-        entry.HostPath = hostDirectory + "/" + hostName;
+        // The entry itself, never what a symbolic link points to: a link is no DOS entry.
         struct stat st;
-        if (stat(entry.HostPath.c_str(), &st) != 0) continue;
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        entry.HostPath = hostDirectory + "/" + hostName;
         entry.IsDirectory = S_ISDIR(st.st_mode);
         entry.ReadOnly = !(st.st_mode & S_IWUSR);
         entry.Size = entry.IsDirectory ? 0 : (uint32_t)st.st_size;
         entry.Time = PackedTime(st.st_mtime);
-        entries.push_back(entry);
+        entries->push_back(entry);
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(),
+    if (error) {
+        entries->clear();
+        return error;
+    }
+    std::sort(entries->begin(), entries->end(),
               [](const HostEntry& a, const HostEntry& b) { return a.HostPath < b.HostPath; });
-    return entries;
+    return 0;
 }
 
-static bool FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
-                            HostEntry* found) {
-    for (const HostEntry& entry : DosVisibleEntries(hostDirectory)) {
+// Finds the entry of a DOS name in a host directory: 0, 2 when there is none, 5
+// when the directory cannot be read.
+static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
+                                HostEntry* found) {
+    std::vector<HostEntry> entries;
+    uint16_t error = ListDosEntries(hostDirectory, &entries);
+    if (error) return error;
+    for (const HostEntry& entry : entries) {
         if (entry.DosForm == dosForm) {
             *found = entry;
-            return true;
+            return 0;
         }
     }
-    return false;
+    return DosErrorFileNotFound;
 }
 
 uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory) {
     std::string dir = Roots[name.Drive];
     for (size_t i = 0; i + 1 < name.Parts.size(); i++) {
         HostEntry entry;
-        if (!FindInDirectory(dir, name.Parts[i], &entry) || !entry.IsDirectory)
-            return DosErrorPathNotFound;
+        uint16_t error = FindInDirectory(dir, name.Parts[i], &entry);
+        if (error == DosErrorAccessDenied) return error;
+        if (error || !entry.IsDirectory) return DosErrorPathNotFound;
         dir = entry.HostPath;
     }
     *hostDirectory = dir;
@@ -203,9 +223,9 @@ uint16_t LookUpDosName(const char* text, DosLookup* out) {
     if (out->Name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
     error = HostDirectoryOf(out->Name, &out->Directory);
     if (error) return error;
-    if (FindInDirectory(out->Directory, out->Name.Parts.back(), &out->Entry)) return 0;
-    out->Free = true;
-    return DosErrorFileNotFound;
+    error = FindInDirectory(out->Directory, out->Name.Parts.back(), &out->Entry);
+    out->Free = error == DosErrorFileNotFound;
+    return error;
 }
 
 // The 11-character form of a name or pattern: 8 name and 3 extension characters,

@@ -53,11 +53,14 @@ uint16_t ParseDosName(const char* name, bool wildcards, DosName* out);
 std::string FullDosPath(const DosName& name);
 
 // The host directory that holds the last component of `name` (every earlier
-// component must be an existing directory). Returns 0 or 3.
+// component must be an existing directory). Returns 0, 3, or 5 when a directory
+// on the way cannot be read.
 uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory);
 
-// The entries of a host directory that DOS can see (valid 8.3 names).
-std::vector<HostEntry> DosVisibleEntries(const std::string& hostDirectory);
+// The entries of a host directory that DOS can see: files and directories with
+// valid 8.3 names; symbolic links and other kinds of entry are not DOS entries.
+// Returns 0, or 5 when the directory cannot be read (never an empty listing).
+uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries);
 
 // What a DOS name stands for on the host.
 struct DosLookup {
@@ -71,7 +74,7 @@ struct DosLookup {
 // Parses a DOS name (no wildcards) and finds its entry. Returns 0 when the entry
 // exists; otherwise the DOS error code: 2 for a free name (`Free` set: an entry
 // can be made under it) or a bad file name, 3 for a bad drive or directory and
-// for the root itself.
+// for the root itself, 5 when a directory on the way cannot be read.
 uint16_t LookUpDosName(const char* name, DosLookup* out);
 
 // True when a DOS file name matches a search pattern (both upper case 8.3).

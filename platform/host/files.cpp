@@ -83,7 +83,11 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
         return error ? error : NextResult(entry);
     }
     std::string dir;
-    if (HostDirectoryOf(name, &dir)) return DosErrorPathNotFound;
+    error = HostDirectoryOf(name, &dir);
+    if (error) return error;
+    std::vector<HostEntry> listed;
+    error = ListDosEntries(dir, &listed);
+    if (error) return error;
     const std::string& wanted = name.Parts.back();
     std::vector<HostEntry> candidates;
     if (name.Parts.size() > 1) {  // a subdirectory holds "." and ".." entries
@@ -94,7 +98,7 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
             candidates.push_back(e);
         }
     }
-    for (const HostEntry& e : DosVisibleEntries(dir)) candidates.push_back(e);
+    for (const HostEntry& e : listed) candidates.push_back(e);
     for (const HostEntry& e : candidates) {
         if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
         if (!MatchesPattern(e.DosForm, wanted)) continue;
@@ -123,20 +127,21 @@ uint16_t DosMakeDirectory(const char* text) {
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
-    if (!found.Free) return DosErrorPathNotFound;
+    if (!found.Free) return found.Parsed ? error : DosErrorPathNotFound;
     if (mkdir((found.Directory + "/" + found.Name.Parts.back()).c_str(), 0777) != 0)
         return DosErrorAccessDenied;
     return 0;
 }
 
-// Opens an existing file; `flags` are the host open flags.
+// Opens an existing file; `flags` are the host open flags. The entry is opened
+// itself: a symbolic link put in its place since the lookup is not followed.
 static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t* handle) {
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
     const HostEntry& entry = found.Entry;
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
-    int fd = open(entry.HostPath.c_str(), flags);
+    int fd = open(entry.HostPath.c_str(), flags | O_NOFOLLOW);
     if (fd < 0) return DosErrorAccessDenied;
     *handle = NewHandle(fd);
     return 0;
@@ -167,17 +172,19 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
     if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Creating, handle);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
-    std::string path;
+    // DOS opens a created file for reading and writing (function 3Ch). An existing
+    // file is emptied through itself; a new one is made exclusively, so neither can
+    // write through a symbolic link (which is no DOS entry, so a name can look free).
+    int fd;
     if (error == 0) {
         if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
-        path = found.Entry.HostPath;
+        fd = open(found.Entry.HostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW);
     } else if (found.Free) {
-        path = found.Directory + "/" + found.Name.Parts.back();
+        std::string path = found.Directory + "/" + found.Name.Parts.back();
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     } else {
         return error;
     }
-    // DOS opens a created file for reading and writing (function 3Ch).
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return DosErrorAccessDenied;
     *handle = NewHandle(fd);
     return 0;
@@ -246,9 +253,13 @@ static uint16_t RenameOnFolder(const char* from, const char* to) {
     if (!target.Parsed) return error;
     if (target.Name.Drive != source.Name.Drive) return DosErrorNotSameDevice;
     if (error == 0) return DosErrorAccessDenied;  // the new name is taken
-    if (!target.Free) return DosErrorPathNotFound;
+    if (!target.Free) return error;
     std::string path = target.Directory + "/" + target.Name.Parts.back();
-    return rename(source.Entry.HostPath.c_str(), path.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+    // Never over a host entry that is no DOS entry (a symbolic link under that name).
+    if (renameat2(AT_FDCWD, source.Entry.HostPath.c_str(), AT_FDCWD, path.c_str(),
+                  RENAME_NOREPLACE) == 0)
+        return 0;
+    return DosErrorAccessDenied;
 }
 
 uint16_t DosRename(const char* from, const char* to) {

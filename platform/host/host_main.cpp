@@ -1,7 +1,9 @@
 // host_main.cpp: the host edition's command line; sets up the stand-in DOS and
 // starts the program.
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +32,8 @@ static const char Usage[] =
     "                      that C:\\AUTOEXEC.BAT sets, else unset)\n"
     "  --dos-version X.Y   DOS version to report (default 6.22)\n"
     "  --program NAME      file name the program runs under (default QORVAL.EXE)\n"
-    "  --console raw|utf8  console bytes as CP862 or as UTF-8 (default: utf8 on a\n"
-    "                      terminal, raw otherwise)\n"
+    "  --console raw|utf8  console bytes as CP862 with CR LF, or as UTF-8 with LF\n"
+    "                      (default: utf8 when the locale is UTF-8, else raw)\n"
     "Keys come from standard input.\n";
 
 // The bytes of a DOS file, read through the stand-in DOS; false when it cannot be read.
@@ -110,6 +112,14 @@ static bool ParseVersion(const char* text, uint8_t* major, uint8_t* minor) {
     return true;
 }
 
+// True when the locale the user set (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
+static bool LocaleIsUtf8() {
+    if (!std::setlocale(LC_ALL, "")) return false;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_ALL, "C");
+    return utf8;
+}
+
 int main(int argc, char** argv) {
     const char* self = argv[0];
     bool mapped = false, pathGiven = false;
@@ -184,7 +194,8 @@ int main(int argc, char** argv) {
         std::string fromAutoexec;
         if (PathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
     }
-    HostSetConsoleUtf8(console == -1 ? isatty(1) != 0 : console == 1);
+    HostSetConsoleUtf8(console == -1 ? LocaleIsUtf8() : console == 1);
+    HostCatchBreak();
     ProgramMain();
     DosExit(0);
 }

@@ -29,6 +29,9 @@ void HostSetDosVersion(uint8_t major, uint8_t minor);
 void HostSetProgramName(const std::string& name);
 // Console bytes are written as CP862 bytes, or converted to UTF-8.
 void HostSetConsoleUtf8(bool utf8);
+// Makes SIGINT play Ctrl-Break (see DosHoldBreak): held, it is remembered;
+// otherwise it ends the program with exit code 0.
+void HostCatchBreak();
 // Tests: collect console output in `sink` instead of writing it (null: stop).
 void HostCaptureConsole(std::string* sink);
 // Tests: keys come from this text instead of standard input.

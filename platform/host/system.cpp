@@ -1,10 +1,11 @@
 // system.cpp: DOS version, own path, PATH, current directory, path expansion,
-// command tail, Ctrl-Break and exit on the host.
+// command tail and exit on the host.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/platform.h"
 
@@ -45,11 +46,8 @@ uint16_t DosExpandPath(const char* text, char out[DosNameCapacity]) {
 // The host edition takes its settings as options: the DOS command tail is empty.
 uint16_t DosCommandTail(char* out, uint16_t capacity) { return CopyOut(std::string(), out, capacity); }
 
-// Ctrl-Break is left to the host's own signal handling for now: nothing is held.
-void DosHoldBreak(bool) {}
-bool DosTakeBreak() { return false; }
-
 void DosExit(uint8_t code) {
+    FinishConsoleOutput();
     std::fflush(stdout);
     std::exit(code);
 }
