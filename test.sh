@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
-ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools \
+ensure_packages g++ cmake make libgtest-dev python3 dosbox mtools dosfstools zip unzip \
     icoutils culmus mingw-w64 wine wine64
 # The host edition's tests: the BiDi algorithm (fribidi).
 ensure_packages libfribidi-bin

@@ -22,7 +22,8 @@ KEEP = '.keep'                             # marks an empty directory in a host 
 DOS_VERSION = re.compile(r'^(\d+)\.(\d+)$')
 
 Entry = namedtuple('Entry', 'data attrs')  # data: bytes, or None for a directory
-Result = namedtuple('Result', 'console exit_code drives')  # drives: letter -> tree
+# drives: letter -> tree of every drive built for the run (None: not read back).
+Result = namedtuple('Result', 'console exit_code drives', defaults=(None,))
 
 # One drive of a run. folder/attributes/order: the disk built for the run (order: DOS
 # paths put on the disk first, in that order, as its directory order). size: 'normal'

@@ -12,6 +12,7 @@ import subprocess
 
 from disk import Entry, HarnessError, Result, folder_entries, check_dos_path, dos_version, \
     program_file, split_cd
+from disk import read_folder  # noqa: F401  (scripts that build images read their folders too)
 
 SECTOR = 512
 HEADS = 16

@@ -1,37 +1,60 @@
-// catalogue_test.cpp: the six catalogue fonts, their lookup by base name and
-// the flags a fill clears.
+// catalogue_test.cpp: the six catalogue fonts, their lookup by base name, the
+// flags a fill clears, and the ties between the tables that describe one font:
+// the catalogue row, its .FOT image, the [INTL] entry of its family, and the
+// names by which the plan and the Netscape font survey know the family.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "app/plan.h"
 #include "model/catalogue.h"
-#include "tests/unit/unit_support.h"
+#include "model/run_state.h"
+#include "netscape/font_survey.h"
+#include "netscape/intl_rewriter.h"
+#include "netscape/version_check.h"
+#include "tests/unit/run_support.h"
+#include "windows/fot_image.h"
 
 namespace {
 
-TEST(Catalogue, FillSetsTheSixRowsAndClearsTheFlags) {
+const std::string TrueTypeSuffix = " (TrueType)";
+
+// The face name of a row as the user and WIN.INI see it: the display name
+// without its " (TrueType)".
+std::string FaceOf(int row) {
+    std::string display = S(FontCatalogue[row].DisplayName);
+    if (display.size() < TrueTypeSuffix.size()) return "";
+    return display.substr(0, display.size() - TrueTypeSuffix.size());
+}
+
+TEST(Catalogue, FillGivesSixDistinctRowsAndClearsTheFlags) {
     FillCatalogue();
     for (int row = 1; row <= CatalogueRoom; row++) {
         FontCatalogue[row].Found = true;
         FontCatalogue[row].Installed = true;
     }
     FillCatalogue();
-    const char* rows[][2] = {
-        {"NTEXTMON", "Zozizire (TrueType)"},
-        {"NTXTPRO", "Dururerur (TrueType)"},
-        {"ELRONM", "VazoZid Iziduvavi (TrueType)"},
-        {"ELRONP", "DariVav Idovezarorer (TrueType)"},
-        {"WEHAD", "Div Uvurez ED (TrueType)"},
-        {"WEHM", "Ruz Izudod Avovevuru (TrueType)"},
-    };
     ASSERT_EQ(FontCount, 6);
+    std::set<std::string> bases, faces;
     for (int row = 1; row <= 6; row++) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(S(FontCatalogue[row].FileBase), rows[row - 1][0]);
-        EXPECT_EQ(S(FontCatalogue[row].DisplayName), rows[row - 1][1]);
+        std::string base = S(FontCatalogue[row].FileBase);
+        std::string display = S(FontCatalogue[row].DisplayName);
+        // FileBase.TTF and FileBase.FOT must be upper-case 8.3 DOS names.
+        EXPECT_TRUE(base.size() >= 1 && base.size() <= 8) << base;
+        EXPECT_EQ(base.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos) << base;
+        ASSERT_GT(display.size(), TrueTypeSuffix.size());
+        EXPECT_EQ(display.substr(display.size() - TrueTypeSuffix.size()), TrueTypeSuffix);
+        bases.insert(base);
+        faces.insert(FaceOf(row));
         EXPECT_FALSE(FontCatalogue[row].Found);
         EXPECT_FALSE(FontCatalogue[row].Installed);
     }
+    EXPECT_EQ(bases.size(), 6u);
+    EXPECT_EQ(faces.size(), 6u);
 }
 
 TEST(Catalogue, FindFontByBase) {
@@ -61,6 +84,114 @@ TEST(Catalogue, LookupStopsAtFontCount) {
     EXPECT_EQ(FindFontByBase(T("WEHM")), 0);
     FillCatalogue();
     EXPECT_EQ(FindFontByBase(T("WEHM")), 6);
+}
+
+// A text of the .FOT image: `length` bytes at `at`, or up to a zero byte.
+std::string ImageText(const FotImage& image, int at, int length = -1) {
+    if (length < 0) return std::string((const char*)image.Bytes + at);
+    return std::string((const char*)image.Bytes + at, (size_t)length);
+}
+int ImageWord(const FotImage& image, int at) { return image.Bytes[at] | image.Bytes[at + 1] << 8; }
+
+// Windows finds the font by the .FOT's names, and WIN.INI lists it under the
+// display name: the builder's row and the catalogue's row are one font. The
+// tables are reached through the NE header's offsets, as a loader reads them.
+TEST(Catalogue, EachRowIsTheFontOfItsFotImage) {
+    FillCatalogue();
+    for (int row = 1; row <= 6; row++) {
+        SCOPED_TRACE(row);
+        std::string base = S(FontCatalogue[row].FileBase);
+        FotImage image;
+        BuildFotImage((int16_t)row, image);
+        int ne = ImageWord(image, 0x3C);
+        int resident = ne + ImageWord(image, ne + 0x26);
+        EXPECT_EQ(ImageText(image, resident + 1, image.Bytes[resident]), base) << "module name";
+        int imported = ne + ImageWord(image, ne + 0x2A);
+        EXPECT_EQ(ImageText(image, imported + 1), base + ".TTF") << "TrueType file name";
+        int nonResident = ImageWord(image, ne + 0x2C);
+        std::string description = ImageText(image, nonResident + 1, image.Bytes[nonResident] - 4);
+        EXPECT_EQ(description, "FONTRES:" + FaceOf(row));
+        int face = 0x480 + ImageWord(image, 0x4ED);
+        EXPECT_EQ(ImageText(image, face) + TrueTypeSuffix, S(FontCatalogue[row].DisplayName));
+    }
+}
+
+class FamilyTest : public RunTest {
+protected:
+    // The Font0= line that the [INTL] rewrite writes for `pair`.
+    std::string Font0LineOf(int pair) {
+        WriteFile("NETSCAPE/NETSCAPE.INI", "[Main]\r\nMozilla=Good-3.0\r\n[INTL]\r\n");
+        std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
+        NetscapeIniPath = T("C:\\NETSCAPE\\NETSCAPE.INI");
+        OpenTextForReading(NetscapeIniFile, NetscapeIniPath);
+        NetscapeFontPair = (int16_t)pair;
+        NetscapeChangeDue = true;
+        InstallFontInNetscape();
+        std::string ini = ReadFile("NETSCAPE/NETSCAPE.INI");
+        size_t at = ini.find("Font0=");
+        if (at == std::string::npos) return "";
+        return ini.substr(at, ini.find("\r\n", at) - at);
+    }
+    // The label the font survey gives to a font0= value.
+    std::string SurveyLabelOf(const std::string& value) {
+        WriteFile("NETSCAPE/NETSCAPE.INI", "[Main]\r\nMozilla=Good-3.0\r\n[INTL]\r\nfont0=" + value + "\r\n");
+        NetscapeIniPath = T("C:\\NETSCAPE\\NETSCAPE.INI");
+        CheckNetscapeVersion();
+        Console.clear();
+        SurveyNetscapeFonts();
+        CloseIfOpen(NetscapeIniFile);
+        const std::string head = "Checking Netscape fonts .. Found  ";
+        size_t end = Console.find(" .. ", head.size());
+        if (Console.compare(0, head.size(), head) != 0 || end == std::string::npos) return Console;
+        return Console.substr(head.size(), end - head.size());
+    }
+    // How the plan names the pair it chooses when only that pair's fonts are here.
+    std::string PlanNameOf(int pair) {
+        std::string rows = "------";
+        rows[pair - 1] = rows[pair] = 'F';
+        SetRows(rows);
+        NetscapeChangeDue = true;
+        Console.clear();
+        PlanInstallation();
+        EXPECT_EQ(NetscapeFontPair, pair);
+        const std::string head = "Going to install  ", tail = "  on Netscape.\r\n";
+        size_t at = Console.rfind(head);
+        if (at == std::string::npos || Console.size() < at + head.size() + tail.size()) return Console;
+        return Console.substr(at + head.size(), Console.size() - at - head.size() - tail.size());
+    }
+};
+
+// The [INTL] entry of a family names the two faces of its rows, in their Euro
+// form, for the Western character set.
+TEST_F(FamilyTest, EachPairsIntlEntryNamesItsTwoFaces) {
+    for (int pair : {1, 3, 5}) {
+        SCOPED_TRACE(pair);
+        std::string line = Font0LineOf(pair);
+        std::vector<std::string> fields;
+        for (size_t from = 0;;) {
+            size_t comma = line.find(',', from);
+            fields.push_back(line.substr(from, comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+        ASSERT_EQ(fields.size(), 5u) << line;
+        EXPECT_EQ(fields[0], "Font0=iso-8859-1");
+        std::set<std::string> named = {fields[1], fields[3]};
+        std::set<std::string> faces = {FaceOf(pair) + " Euro", FaceOf(pair + 1) + " Euro"};
+        EXPECT_EQ(named, faces) << line;
+    }
+}
+
+// The plan announces a family by the name the survey reports it under; the first
+// family, which the survey knows by its faces, by those two faces.
+TEST_F(FamilyTest, PlanAndSurveyNameTheFamiliesAlike) {
+    EXPECT_EQ(PlanNameOf(1), FaceOf(2) + " and " + FaceOf(1));
+    EXPECT_EQ(SurveyLabelOf(FaceOf(1) + "," + FaceOf(2)), "Netext");
+    for (int pair : {3, 5}) {
+        SCOPED_TRACE(pair);
+        std::string name = PlanNameOf(pair);
+        EXPECT_EQ(SurveyLabelOf(name + " Euro," + name + " Euro"), name);
+    }
 }
 
 }  // namespace
