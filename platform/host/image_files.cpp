@@ -22,7 +22,7 @@ struct OpenImageFile {
     int Descriptor = -1;
     int Drive = 0;
     ImagePath Path;
-    std::string HostFile;     // the host copy (removed once a reader has it open)
+    std::string HostFile;     // the host copy (a reader's: made and removed at its first read)
     bool Fetched = false;     // the contents are in the host copy
     bool Writable = false;
     bool Changed = false;     // written since it was last stored
@@ -60,6 +60,21 @@ static std::string NewHostFile() {
     static unsigned serial;
     if (Temporaries().empty()) return std::string();
     return Temporaries() + "/" + std::to_string(++serial);
+}
+
+// Removes a host copy, and the folder with the last one, so that a run that ends
+// at once (a Ctrl-Break at a prompt ends it without exit handlers) leaves nothing.
+static void DropHostFile(const std::string& hostFile) {
+    if (!hostFile.empty()) unlink(hostFile.c_str());
+    if (!TemporaryDirectory.empty() && rmdir(TemporaryDirectory.c_str()) == 0)
+        TemporaryDirectory.clear();
+}
+
+// Gives up an open that failed half-way: 5, access denied.
+static uint16_t Abandon(int fd, const std::string& hostFile) {
+    close(fd);
+    DropHostFile(hostFile);
+    return DosErrorAccessDenied;
 }
 
 bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem) {
@@ -196,30 +211,27 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
     OpenImageFile file;
     file.Drive = name.Drive;
     file.Path = name.Parts;
-    file.HostFile = NewHostFile();
-    if (file.HostFile.empty()) return DosErrorAccessDenied;
     file.Writable = how != ImageOpening::Reading;
-    int access = file.Writable ? O_RDWR : O_RDONLY;  // a reader's handle refuses writes
-    int fd = open(file.HostFile.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return DosErrorAccessDenied;
+    int fd;
+    if (!file.Writable) {
+        // Nothing is fetched until the first read; the handle refuses writes.
+        fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return DosErrorAccessDenied;
+    } else {
+        file.HostFile = NewHostFile();
+        if (file.HostFile.empty()) return DosErrorAccessDenied;
+        fd = open(file.HostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return Abandon(-1, file.HostFile);
+        file.Fetched = true;
+    }
     if (how == ImageOpening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
         // contents, if any, are given up: their clusters are free again).
-        if (!StoreImageFile(volume, file.HostFile, file.Path)) {
-            close(fd);
-            unlink(file.HostFile.c_str());
-            return DosErrorAccessDenied;
-        }
-        file.Fetched = true;
+        if (!StoreImageFile(volume, file.HostFile, file.Path)) return Abandon(fd, file.HostFile);
     } else if (how == ImageOpening::Writing) {
         bool fetched = FetchImageFile(volume, file.Path, file.HostFile) &&
                        ReplaceDescriptor(fd, file.HostFile, O_RDWR);
-        if (!fetched) {
-            close(fd);
-            unlink(file.HostFile.c_str());
-            return DosErrorAccessDenied;
-        }
-        file.Fetched = true;
+        if (!fetched) return Abandon(fd, file.HostFile);
         file.KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
         file.OwnClusters = ClustersFor(volume, entry.Size);
     }
@@ -233,9 +245,11 @@ uint16_t ImageBeforeRead(int descriptor) {
     OpenImageFile* file = OpenFileOf(descriptor);
     if (!file || file->Fetched) return 0;
     file->Fetched = true;
-    bool fetched = FetchImageFile(*Volumes[file->Drive], file->Path, file->HostFile) &&
-                   ReplaceDescriptor(descriptor, file->HostFile, O_RDONLY);
-    unlink(file->HostFile.c_str());  // the descriptor holds the copy from now on
+    std::string hostFile = NewHostFile();
+    bool fetched = !hostFile.empty() &&
+                   FetchImageFile(*Volumes[file->Drive], file->Path, hostFile) &&
+                   ReplaceDescriptor(descriptor, hostFile, O_RDONLY);
+    DropHostFile(hostFile);  // the descriptor holds the copy from now on
     return fetched ? 0 : DosErrorAccessDenied;
 }
 
@@ -281,8 +295,9 @@ uint16_t ImageClosing(int descriptor) {
     OpenImageFile* file = OpenFileOf(descriptor);
     if (!file) return 0;
     uint16_t error = Store(*file);
-    unlink(file->HostFile.c_str());
+    std::string hostFile = file->HostFile;
     OpenFiles.erase(OpenFiles.begin() + (file - OpenFiles.data()));
+    DropHostFile(hostFile);
     return error;
 }
 
@@ -294,6 +309,4 @@ static void StoreEveryOpenFile() {
         ImageClosing(fd);
         close(fd);
     }
-    if (!TemporaryDirectory.empty()) rmdir(TemporaryDirectory.c_str());
-    TemporaryDirectory.clear();
 }

@@ -7,7 +7,8 @@ before/) on its FAT volume; `qorval --drive C=IMAGE[@N]` with the key Y must pri
 the same bytes, end with the same code and leave the same files as the same run on a
 drive folder; the bytes outside the volume (other partitions, a VHD footer) stay as
 they were, and fsck.fat -n finds the volume clean. A run that changes nothing (the
-answer N, a second install) leaves the image's bytes and time as they were. Every file in REFUSED gets exit
+answer N, a second install, a Ctrl-Break at the prompt) leaves the image's bytes
+as they were, and no host copies behind. Every file in REFUSED gets exit
 code 2, one line on standard error that names what is wrong (and for an image that
 is not raw, the qemu-img command that converts it), and is left unchanged.
 The full-floppy runs install on a floppy with little room left, for a range of free
@@ -23,6 +24,7 @@ import filecmp
 import hashlib
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -283,6 +285,38 @@ def check_untouched(qorval, work):
     return problems
 
 
+def check_break(qorval, work):
+    """A Ctrl-Break (SIGINT) at the Y/N prompt ends the run at once: the image as it
+    was, no host copies left behind in TMPDIR."""
+    path, _, offset = mbr_fat16(work)
+    fill(path, offset)
+    with open(path, 'rb') as f:
+        before = hashlib.sha256(f.read()).hexdigest()
+    temporary = os.path.join(work, 'tmp')
+    os.makedirs(temporary)
+    process = subprocess.Popen([qorval, '--drive', 'C=' + path] + OPTIONS, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, env=dict(os.environ, TMPDIR=temporary))
+    shown = b''
+    while b'(Y/N)' not in shown:
+        more = process.stdout.read1(4096)
+        if not more:
+            break
+        shown += more
+    process.send_signal(signal.SIGINT)
+    code = process.wait(timeout=30)
+    process.stdin.close()
+    process.stdout.close()
+    problems = [] if b'(Y/N)' in shown else ['no prompt came']
+    with open(path, 'rb') as f:
+        if hashlib.sha256(f.read()).hexdigest() != before:
+            problems.append('the image changed')
+    if code != 0:
+        problems.append('exit %d' % code)
+    if os.listdir(temporary):
+        problems.append('left in TMPDIR: %s' % os.listdir(temporary))
+    return problems
+
+
 def check_full(qorval, free, reference, work):
     """One install on a floppy left with about `free` bytes."""
     path, _, _ = floppy(work)
@@ -336,6 +370,7 @@ def main():
         for what, build in KINDS:
             report(what, check_kind(qorval, build, reference, tempfile.mkdtemp(dir=session)))
         report('no change, no write', check_untouched(qorval, tempfile.mkdtemp(dir=session)))
+        report('Ctrl-Break at the prompt', check_break(qorval, tempfile.mkdtemp(dir=session)))
         for what, build, words in REFUSED:
             report('refused: ' + what, check_refused(qorval, build, words,
                                                      tempfile.mkdtemp(dir=session)))
