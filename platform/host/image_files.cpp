@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +194,16 @@ static bool ReplaceDescriptor(int descriptor, const std::string& hostFile, int f
     return ok;
 }
 
+// A descriptor, for reading only, of an empty file that has no name; -1 on failure.
+static int EmptyReadOnlyFile() {
+    int anonymous = memfd_create("qorval-image", MFD_CLOEXEC);
+    if (anonymous < 0) return -1;
+    std::string self = "/proc/self/fd/" + std::to_string(anonymous);
+    int fd = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    close(anonymous);
+    return fd;
+}
+
 uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
     ImageVolume& volume = VolumeOf(name);
     ImageEntry entry;
@@ -214,8 +225,9 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
     file.Writable = how != ImageOpening::Reading;
     int fd;
     if (!file.Writable) {
-        // Nothing is fetched until the first read; the handle refuses writes.
-        fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        // Nothing is fetched until the first read: till then the handle is an empty
+        // file of no name (a file, not a device), opened for reading only.
+        fd = EmptyReadOnlyFile();
         if (fd < 0) return DosErrorAccessDenied;
     } else {
         file.HostFile = NewHostFile();
@@ -256,6 +268,7 @@ uint16_t ImageBeforeRead(int descriptor) {
 uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     OpenImageFile* file = OpenFileOf(descriptor);
     if (!file || !file->Writable) return count;
+    file->Changed = true;
     ImageVolume& volume = *Volumes[file->Drive];
     // The clusters free on the volume, less those the other open files will take
     // when they are stored, plus those this file holds already.
@@ -270,7 +283,6 @@ uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     off_t at = lseek(descriptor, 0, SEEK_CUR);
     if (at < 0 || (uint64_t)at >= limit) return 0;
     uint64_t room = limit - (uint64_t)at;
-    file->Changed = true;
     return room < count ? (uint16_t)room : count;
 }
 

@@ -121,10 +121,14 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
                      std::string* problem) {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Refuse(problem, file + ": no such file or directory");
+    // A file, or a block device (a card or disk of a real DOS PC): its size is
+    // where it ends.
     struct stat st;
     uint8_t first[Sector] = {0}, footer[Sector] = {0};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadSector(fd, 0, first) &&
-              ReadSector(fd, (uint64_t)st.st_size - Sector, footer);
+    off_t size = lseek(fd, 0, SEEK_END);
+    bool ok = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) &&
+              size >= (off_t)Sector && ReadSector(fd, 0, first) &&
+              ReadSector(fd, (uint64_t)size - Sector, footer);
     if (!ok) {
         close(fd);
         return Refuse(problem, file + ": not a disk image (too short)");
