@@ -42,8 +42,8 @@ static OpenImageFile* OpenFileOf(int descriptor) {
 
 static void StoreEveryOpenFile();
 
-// The host folder of the open files' copies, made at the first use and removed
-// at exit, after what is still open has been written back.
+// The host folder of the open files' copies: made when a copy is wanted, removed
+// with its last copy. At exit what is still open is written back first.
 static const std::string& Temporaries() {
     static bool registered;
     if (!registered) atexit(StoreEveryOpenFile);
