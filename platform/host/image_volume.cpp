@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "platform/host/dos_names.h"
+#include "platform/platform.h"
+
 static std::string DirectoryKey(const ImagePath& directory) {
     std::string key;
     for (size_t i = 0; i < directory.size(); i++) key += (i ? "\\" : "") + directory[i];
@@ -18,12 +21,6 @@ static ImagePath ParentOf(const ImagePath& path) {
 static void DropListing(ImageVolume& volume, const ImagePath& directory) {
     volume.Listings.erase(DirectoryKey(directory));
     volume.FreeBytes = -1;
-}
-
-static std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    return s;
 }
 
 static std::string TrimRight(const std::string& s) {
@@ -92,7 +89,7 @@ static bool ParseMdirLine(const std::string& line, ImageEntry* entry) {
     long packedYear = year < 1980 ? 0 : year - 1980;
     entry->Time = (uint32_t)(packedYear << 9 | month << 5 | day) << 16 |
                   (uint32_t)(hour << 11 | minute << 5);
-    entry->Attr = size == "<DIR>" ? 0x10 : 0;
+    entry->Attr = size == "<DIR>" ? DosAttrDirectory : 0;
     return true;
 }
 
@@ -102,11 +99,11 @@ static bool ParseAttributeLetters(const std::string& line, uint8_t* attr) {
     size_t i = 0;
     for (; i < line.size() && line[i] != ' '; i++) {
         switch (line[i]) {
-            case 'R': *attr |= 0x01; break;
-            case 'H': *attr |= 0x02; break;
-            case 'S': *attr |= 0x04; break;
-            case 'D': *attr |= 0x10; break;
-            case 'A': *attr |= 0x20; break;
+            case 'R': *attr |= DosAttrReadOnly; break;
+            case 'H': *attr |= DosAttrHidden; break;
+            case 'S': *attr |= DosAttrSystem; break;
+            case 'D': *attr |= DosAttrDirectory; break;
+            case 'A': *attr |= DosAttrArchive; break;
             default: return false;
         }
     }
@@ -140,7 +137,9 @@ bool ParseImageListing(const std::string& mdirOutput, const std::string& mattrib
     for (const std::string& line : Lines(mattribOutput)) {
         uint8_t attr;
         if (!ParseAttributeLetters(line, &attr)) continue;
-        if (at >= entries->size() || (attr & 0x10) != ((*entries)[at].Attr & 0x10)) return false;
+        if (at >= entries->size() ||
+            (attr & DosAttrDirectory) != ((*entries)[at].Attr & DosAttrDirectory))
+            return false;
         (*entries)[at++].Attr = attr;
     }
     return at == entries->size();
@@ -152,7 +151,8 @@ const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath
     if (cached != volume.Listings.end()) return &cached->second;
     if (!directory.empty()) {  // every component must be a directory
         ImageEntry entry;
-        if (FindImageEntry(volume, directory, &entry) != 0 || !(entry.Attr & 0x10)) return nullptr;
+        if (FindImageEntry(volume, directory, &entry) != 0 || !(entry.Attr & DosAttrDirectory))
+            return nullptr;
     }
     std::vector<std::string> mdirArgs = {"-a", MtoolsPath(directory)};
     if (volume.FreeBytes >= 0) mdirArgs.insert(mdirArgs.begin(), "-f");
@@ -169,16 +169,16 @@ const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath
 }
 
 uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* entry) {
-    if (path.empty()) return 3;
+    if (path.empty()) return DosErrorPathNotFound;
     const std::vector<ImageEntry>* listing = ImageListing(volume, ParentOf(path));
-    if (!listing) return 3;
+    if (!listing) return DosErrorPathNotFound;
     for (const ImageEntry& e : *listing) {
         if (e.Name == path.back() && e.Name != "." && e.Name != "..") {
             *entry = e;
             return 0;
         }
     }
-    return 2;
+    return DosErrorFileNotFound;
 }
 
 int64_t ImageFreeBytes(ImageVolume& volume) {
@@ -214,7 +214,8 @@ bool DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
 bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to) {
     // A directory that moves takes the listings below it along: drop them all.
     ImageEntry entry;
-    if (FindImageEntry(volume, from, &entry) == 0 && (entry.Attr & 0x10)) volume.Listings.clear();
+    if (FindImageEntry(volume, from, &entry) == 0 && (entry.Attr & DosAttrDirectory))
+        volume.Listings.clear();
     DropListing(volume, ParentOf(from));
     DropListing(volume, ParentOf(to));
     return RunMtools("mren", volume.Place, {MtoolsPath(from), MtoolsPath(to)}).Status == 0;
@@ -223,9 +224,9 @@ bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePat
 bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr) {
     DropListing(volume, ParentOf(path));
     std::vector<std::string> args;
-    args.push_back(attr & 0x01 ? "+r" : "-r");
-    args.push_back(attr & 0x02 ? "+h" : "-h");
-    args.push_back(attr & 0x04 ? "+s" : "-s");
+    args.push_back(attr & DosAttrReadOnly ? "+r" : "-r");
+    args.push_back(attr & DosAttrHidden ? "+h" : "-h");
+    args.push_back(attr & DosAttrSystem ? "+s" : "-s");
     args.push_back(MtoolsPath(path));
     return RunMtools("mattrib", volume.Place, args).Status == 0;
 }
