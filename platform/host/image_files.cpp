@@ -176,7 +176,7 @@ uint16_t ImageRename(const DosName& from, const DosName& to) {
 }
 
 static uint32_t ClustersFor(const ImageVolume& volume, uint64_t bytes) {
-    uint32_t cluster = volume.Place.ClusterBytes ? volume.Place.ClusterBytes : 512;
+    uint32_t cluster = volume.Place.ClusterBytes;
     return (uint32_t)((bytes + cluster - 1) / cluster);
 }
 
@@ -272,7 +272,7 @@ uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     ImageVolume& volume = *Volumes[file->Drive];
     // The clusters free on the volume, less those the other open files will take
     // when they are stored, plus those this file holds already.
-    int64_t clusters = ImageFreeBytes(volume) / (volume.Place.ClusterBytes ? volume.Place.ClusterBytes : 512);
+    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes;
     for (const OpenImageFile& other : OpenFiles) {
         if (&other == file || other.Drive != file->Drive || !other.Writable) continue;
         int64_t more = (int64_t)ClustersFor(volume, HostSize(other.Descriptor)) - other.OwnClusters;

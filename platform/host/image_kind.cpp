@@ -13,7 +13,9 @@
 const uint64_t Sector = 512;
 
 static uint16_t Little16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-static uint32_t Little32(const uint8_t* p) { return (uint32_t)Little16(p) | (uint32_t)Little16(p + 2) << 16; }
+static uint32_t Little32(const uint8_t* p) {
+    return (uint32_t)Little16(p) | (uint32_t)Little16(p + 2) << 16;
+}
 static uint32_t Big32(const uint8_t* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
@@ -41,7 +43,9 @@ static bool IsFatBootSector(const uint8_t* s) {
 }
 
 // The bytes of one cluster: bytes per sector (11) times sectors per cluster (13).
-static uint32_t ClusterBytes(const uint8_t* boot) { return (uint32_t)Little16(boot + 11) * boot[13]; }
+static uint32_t ClusterBytes(const uint8_t* boot) {
+    return (uint32_t)Little16(boot + 11) * boot[13];
+}
 
 // Partition types DOS gives a drive letter to.
 static bool IsFatType(uint8_t type) {
@@ -77,7 +81,8 @@ static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
         const uint8_t* own = ebr + 446;
         const uint8_t* next = ebr + 462;
         if (own[4]) found.push_back({number, own[4], link + Little32(own + 8) * Sector});
-        link = IsExtendedType(next[4]) && Little32(next + 8) ? extended + Little32(next + 8) * Sector : 0;
+        bool more = IsExtendedType(next[4]) && Little32(next + 8);
+        link = more ? extended + Little32(next + 8) * Sector : 0;
     }
     return found;
 }
