@@ -23,8 +23,22 @@ import dosbox  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, 'bench'))
 from emulated_time import CULMUS, FONTS  # noqa: E402  (the sample's six fonts)
 
-# Hard-disk images of the sample: (what, cylinders of 16 heads and 63 sectors).
-IMAGES = [('8 MB FAT16 image', dosbox.NORMAL_CYLINDERS), ('500 MB FAT16 image', 1000)]
+sys.path.insert(0, os.path.join(ROOT, 'tests', 'images'))
+import image_kinds  # noqa: E402
+
+# Hard-disk images of the sample, built as the scenarios' images (cylinders of 16
+# heads and 63 sectors) or as the image kinds test's FAT32 one.
+IMAGES = [('8 MB FAT16 image', dosbox.NORMAL_CYLINDERS), ('500 MB FAT16 image', 1000),
+          ('36 MB FAT32 image', 'fat32')]
+
+
+def build(image, sample, cylinders):
+    if cylinders == 'fat32':
+        made, _, offset = image_kinds.mbr_fat32(os.path.dirname(image))
+        image_kinds.fill(made, offset, sample)
+        os.rename(made, image)
+    else:
+        dosbox.build_image(image, sample, cylinders=cylinders)
 
 
 def sample_disk(target):
@@ -57,8 +71,7 @@ def main():
         sample_disk(sample)
         times = {}
         for what, cylinders in IMAGES:
-            image = os.path.join(work, 'sample-%d.img' % cylinders)
-            dosbox.build_image(image, sample, cylinders=cylinders)
+            build(os.path.join(work, 'sample-%s.img' % cylinders), sample, cylinders)
         for run in range(args.runs):
             folder = os.path.join(work, 'run', 'C')
             shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
@@ -67,7 +80,7 @@ def main():
                 timed([qorval, '--drive', 'C=' + folder] + options))
             for what, cylinders in IMAGES:
                 image = os.path.join(work, 'run.img')
-                shutil.copyfile(os.path.join(work, 'sample-%d.img' % cylinders), image)
+                shutil.copyfile(os.path.join(work, 'sample-%s.img' % cylinders), image)
                 times.setdefault(what, []).append(timed([qorval, '--drive', 'C=' + image] + options))
         print('the sample install (6 fonts, WIN.INI and NETSCAPE.INI), median of %d runs:'
               % args.runs)

@@ -265,23 +265,35 @@ uint16_t ImageBeforeRead(int descriptor) {
     return fetched ? 0 : DosErrorAccessDenied;
 }
 
+// The clusters the other open files of a drive will take when they are stored,
+// beyond those they hold already.
+static int64_t ClustersPending(const OpenImageFile& file, const ImageVolume& volume) {
+    int64_t pending = 0;
+    for (const OpenImageFile& other : OpenFiles) {
+        if (&other == &file || other.Drive != file.Drive || !other.Writable) continue;
+        int64_t more = (int64_t)ClustersFor(volume, HostSize(other.Descriptor)) - other.OwnClusters;
+        if (more > 0) pending += more;
+    }
+    return pending;
+}
+
 uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     OpenImageFile* file = OpenFileOf(descriptor);
     if (!file || !file->Writable) return count;
     file->Changed = true;
     ImageVolume& volume = *Volumes[file->Drive];
-    // The clusters free on the volume, less those the other open files will take
-    // when they are stored, plus those this file holds already.
-    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes;
-    for (const OpenImageFile& other : OpenFiles) {
-        if (&other == file || other.Drive != file->Drive || !other.Writable) continue;
-        int64_t more = (int64_t)ClustersFor(volume, HostSize(other.Descriptor)) - other.OwnClusters;
-        if (more > 0) clusters -= more;
-    }
+    off_t at = lseek(descriptor, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    // The clusters the file needs for this write beyond those it holds already.
+    int64_t needed = (int64_t)ClustersFor(volume, (uint64_t)at + count) - file->OwnClusters;
+    int64_t pending = ClustersPending(*file, volume);
+    if (needed <= 0 || ImageFreeAtLeast(volume) / volume.Place.ClusterBytes - pending >= needed)
+        return count;
+    // Near full: what fits, by the clusters mtools counts free now.
+    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes - pending;
     if (clusters < 0) clusters = 0;
     uint64_t limit = (uint64_t)(clusters + file->OwnClusters) * volume.Place.ClusterBytes;
-    off_t at = lseek(descriptor, 0, SEEK_CUR);
-    if (at < 0 || (uint64_t)at >= limit) return 0;
+    if ((uint64_t)at >= limit) return 0;
     uint64_t room = limit - (uint64_t)at;
     return room < count ? (uint16_t)room : count;
 }

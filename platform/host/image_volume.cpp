@@ -2,6 +2,9 @@
 // volume, each through one mtools command.
 #include "platform/host/image_volume.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/host/dos_names.h"
@@ -17,10 +20,20 @@ static ImagePath ParentOf(const ImagePath& path) {
     return ImagePath(path.begin(), path.end() - (path.empty() ? 0 : 1));
 }
 
-// What the program changed in a directory makes its listing and the free space stale.
-static void DropListing(ImageVolume& volume, const ImagePath& directory) {
+// What the program changed in a directory makes its listing stale, and the free
+// space less certain: the change took at most `clusters` (one more for the
+// directory, which may have had to grow).
+static void DropListing(ImageVolume& volume, const ImagePath& directory, uint64_t clusters) {
     volume.Listings.erase(DirectoryKey(directory));
-    volume.FreeBytes = -1;
+    if (volume.FreeBytes >= 0)
+        volume.FreeBytes -= (int64_t)((clusters + 1) * volume.Place.ClusterBytes);
+    if (volume.FreeBytes < 0) volume.FreeBytes = -1;
+    volume.FreeExact = false;
+}
+
+// The clusters a file of `bytes` takes.
+static uint64_t Clusters(const ImageVolume& volume, uint64_t bytes) {
+    return (bytes + volume.Place.ClusterBytes - 1) / volume.Place.ClusterBytes;
 }
 
 static std::string TrimRight(const std::string& s) {
@@ -154,9 +167,8 @@ const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath
         if (FindImageEntry(volume, directory, &entry) != 0 || !(entry.Attr & DosAttrDirectory))
             return nullptr;
     }
-    std::vector<std::string> mdirArgs = {"-a", MtoolsPath(directory)};
-    if (volume.FreeBytes >= 0) mdirArgs.insert(mdirArgs.begin(), "-f");
-    MtoolsOutcome listing = RunMtools("mdir", volume.Place, mdirArgs);
+    // Without -f mdir counts the free clusters too, which costs no command more.
+    MtoolsOutcome listing = RunMtools("mdir", volume.Place, {"-a", MtoolsPath(directory)});
     if (listing.Status != 0) return nullptr;
     std::string pattern = directory.empty() ? "::/*" : MtoolsPath(directory) + "/*";
     // An empty root has nothing for mattrib to show, which it reports as an error.
@@ -164,7 +176,10 @@ const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath
     std::vector<ImageEntry> entries;
     int64_t freeBytes;
     if (!ParseImageListing(listing.Output, attributes.Output, &entries, &freeBytes)) return nullptr;
-    if (freeBytes >= 0) volume.FreeBytes = freeBytes;
+    if (freeBytes >= 0) {
+        volume.FreeBytes = freeBytes;
+        volume.FreeExact = true;
+    }
     return &(volume.Listings[key] = entries);
 }
 
@@ -182,14 +197,19 @@ uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* 
 }
 
 int64_t ImageFreeBytes(ImageVolume& volume) {
-    if (volume.FreeBytes < 0) {
+    if (!volume.FreeExact) {
         MtoolsOutcome listing = RunMtools("mdir", volume.Place, {"::/"});
         std::vector<ImageEntry> ignored;
         int64_t freeBytes;
         ParseImageListing(listing.Output, "", &ignored, &freeBytes);
         volume.FreeBytes = freeBytes < 0 ? 0 : freeBytes;
+        volume.FreeExact = true;
     }
     return volume.FreeBytes;
+}
+
+int64_t ImageFreeAtLeast(ImageVolume& volume) {
+    return volume.FreeBytes >= 0 ? volume.FreeBytes : ImageFreeBytes(volume);
 }
 
 bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::string& hostFile) {
@@ -197,17 +217,25 @@ bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::strin
 }
 
 bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path) {
-    DropListing(volume, ParentOf(path));
+    // The new contents take their clusters; the old ones, if the listing at hand
+    // shows them, are given back.
+    struct stat st;
+    uint64_t taken = stat(hostFile.c_str(), &st) == 0 ? Clusters(volume, (uint64_t)st.st_size) : 0;
+    auto cached = volume.Listings.find(DirectoryKey(ParentOf(path)));
+    if (cached != volume.Listings.end())
+        for (const ImageEntry& e : cached->second)
+            if (e.Name == path.back()) taken -= std::min(taken, Clusters(volume, e.Size));
+    DropListing(volume, ParentOf(path), taken);
     return RunMtools("mcopy", volume.Place, {"-o", hostFile, MtoolsPath(path)}).Status == 0;
 }
 
 bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path) {
-    DropListing(volume, ParentOf(path));
+    DropListing(volume, ParentOf(path), 1);
     return RunMtools("mmd", volume.Place, {MtoolsPath(path)}).Status == 0;
 }
 
 bool DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
-    DropListing(volume, ParentOf(path));
+    DropListing(volume, ParentOf(path), 0);
     return RunMtools("mdel", volume.Place, {MtoolsPath(path)}).Status == 0;
 }
 
@@ -216,13 +244,13 @@ bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePat
     ImageEntry entry;
     if (FindImageEntry(volume, from, &entry) == 0 && (entry.Attr & DosAttrDirectory))
         volume.Listings.clear();
-    DropListing(volume, ParentOf(from));
-    DropListing(volume, ParentOf(to));
+    DropListing(volume, ParentOf(from), 0);
+    DropListing(volume, ParentOf(to), 0);
     return RunMtools("mren", volume.Place, {MtoolsPath(from), MtoolsPath(to)}).Status == 0;
 }
 
 bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr) {
-    DropListing(volume, ParentOf(path));
+    DropListing(volume, ParentOf(path), 0);
     std::vector<std::string> args;
     args.push_back(attr & DosAttrReadOnly ? "+r" : "-r");
     args.push_back(attr & DosAttrHidden ? "+h" : "-h");

@@ -27,7 +27,11 @@ struct ImageVolume {
     ImageVolumePlace Place;
     // Listings in directory order, by the directory's path ("" the root, "FONTS\SUB").
     std::map<std::string, std::vector<ImageEntry>> Listings;
-    int64_t FreeBytes = -1;  // -1: not known since the last change
+    // Free space: exactly FreeBytes when FreeExact (as the last listing counted it),
+    // else at least FreeBytes (each change since took at most what it could take);
+    // -1 when not known at all.
+    int64_t FreeBytes = -1;
+    bool FreeExact = false;
 };
 
 // The entries of a directory, "." and ".." included, in the directory's order;
@@ -38,8 +42,11 @@ const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath
 // no such entry, 3 when the directory does not exist.
 uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* entry);
 
-// The bytes free on the volume (mtools counts the free clusters).
+// The bytes free on the volume, as mtools counts them now.
 int64_t ImageFreeBytes(ImageVolume& volume);
+// Bytes that are free at the least: what the last count less what the program's
+// changes since can have taken (no mtools command when that is known).
+int64_t ImageFreeAtLeast(ImageVolume& volume);
 
 // Moves a file's contents out to a host file, or in from one (making or replacing
 // the entry, with normal attributes). False when mtools could not; a store that
