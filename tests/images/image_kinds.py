@@ -23,12 +23,14 @@ import argparse
 import filecmp
 import hashlib
 import os
+import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
@@ -296,12 +298,13 @@ def check_break(qorval, work):
     os.makedirs(temporary)
     process = subprocess.Popen([qorval, '--drive', 'C=' + path] + OPTIONS, stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, env=dict(os.environ, TMPDIR=temporary))
-    shown = b''
-    while b'(Y/N)' not in shown:
-        more = process.stdout.read1(4096)
-        if not more:
-            break
-        shown += more
+    shown, deadline = b'', time.monotonic() + 30
+    while b'(Y/N)' not in shown and time.monotonic() < deadline:
+        if select.select([process.stdout], [], [], 1)[0]:
+            more = process.stdout.read1(4096)
+            if not more:
+                break
+            shown += more
     process.send_signal(signal.SIGINT)
     code = process.wait(timeout=30)
     process.stdin.close()
