@@ -141,6 +141,8 @@ void DosWriteConsole(const void* bytes, uint16_t count) {
     }
 }
 
+void FlushConsoleOutput() { FlushConsole(); }
+
 void FinishConsoleOutput() {
     if (CrHeld) Emit('\r');
     CrHeld = false;

@@ -8,7 +8,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
 
+#include "platform/host/host_console.h"
 #include "platform/platform.h"
 
 // The drive table: the host directory of each drive, the current directory of
@@ -20,6 +24,7 @@ static int TheCurrentDrive = 2;
 void MapDrive(int drive, const std::string& hostDirectory) {
     Roots[drive] = hostDirectory;
     Current[drive].clear();
+    ForgetListings();
 }
 
 void ForgetDrives() {
@@ -147,7 +152,26 @@ static uint32_t PackedTime(time_t t) {
     return date << 16 | clock;
 }
 
-uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
+static void FillFromStat(const struct stat& st, HostEntry* entry) {
+    entry->IsDirectory = S_ISDIR(st.st_mode);
+    entry->ReadOnly = !(st.st_mode & S_IWUSR);
+    entry->Size = entry->IsDirectory ? 0 : (uint32_t)st.st_size;
+    entry->Time = PackedTime(st.st_mtime);
+}
+
+static bool HostPathBefore(const HostEntry& a, const HostEntry& b) { return a.HostPath < b.HostPath; }
+
+// Names on standard error, once each, a host file or folder that DOS cannot see
+// because its name is no 8.3 name, so that a user knows why it is missing.
+static void TellNotSeen(const std::string& hostPath) {
+    static std::set<std::string> told;
+    if (!told.insert(hostPath).second) return;
+    FlushConsoleOutput();
+    std::fprintf(stderr, "qorval: not seen by DOS (not an 8.3 name): %s\n", hostPath.c_str());
+}
+
+// Reads a host directory's DOS entries, sorted by host name.
+static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
     entries->clear();
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return DosErrorAccessDenied;
@@ -161,19 +185,19 @@ uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>
         }
         std::string hostName = d->d_name;
         if (hostName == "." || hostName == "..") continue;
-        HostEntry entry;
-        if (!NormaliseComponent(hostName, false, &entry.DosForm)) continue;
-        // A host name that DOS would shorten is not its own 8.3 name.
-        if (UpperAscii(hostName) != entry.DosForm) continue;
         // The entry itself, never what a symbolic link points to: a link is no DOS entry.
         struct stat st;
         if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        HostEntry entry;
         entry.HostPath = hostDirectory + "/" + hostName;
-        entry.IsDirectory = S_ISDIR(st.st_mode);
-        entry.ReadOnly = !(st.st_mode & S_IWUSR);
-        entry.Size = entry.IsDirectory ? 0 : (uint32_t)st.st_size;
-        entry.Time = PackedTime(st.st_mtime);
+        // A host name that DOS would shorten is not its own 8.3 name.
+        if (!NormaliseComponent(hostName, false, &entry.DosForm) ||
+            UpperAscii(hostName) != entry.DosForm) {
+            if (hostName[0] != '.') TellNotSeen(entry.HostPath);  // not the host's hidden files
+            continue;
+        }
+        FillFromStat(st, &entry);
         entries->push_back(entry);
     }
     closedir(dir);
@@ -181,19 +205,87 @@ uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>
         entries->clear();
         return error;
     }
-    std::sort(entries->begin(), entries->end(),
-              [](const HostEntry& a, const HostEntry& b) { return a.HostPath < b.HostPath; });
+    std::sort(entries->begin(), entries->end(), HostPathBefore);
     return 0;
+}
+
+// The listings read so far, by host directory. A listing stands until the program
+// itself changes the names in that directory (ForgetListing); sizes and times are
+// read afresh where they are reported (RefreshEntry).
+static std::map<std::string, std::vector<HostEntry>> Listings;
+static bool KeepListings = false;
+
+void KeepDirectoryListings(bool keep) {
+    KeepListings = keep;
+    Listings.clear();
+}
+
+uint16_t ListDosEntries(const std::string& hostDirectory, const std::vector<HostEntry>** entries) {
+    if (!KeepListings) Listings.clear();  // each call reads the directory afresh
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) {
+        std::vector<HostEntry> read;
+        uint16_t error = ReadDosEntries(hostDirectory, &read);
+        if (error) return error;  // an unreadable directory is asked again next time
+        cached = Listings.emplace(hostDirectory, std::move(read)).first;
+    }
+    *entries = &cached->second;
+    return 0;
+}
+
+void ForgetListing(const std::string& hostDirectory) {
+    auto at = Listings.lower_bound(hostDirectory);
+    while (at != Listings.end() && at->first.compare(0, hostDirectory.size(), hostDirectory) == 0 &&
+           (at->first.size() == hostDirectory.size() || at->first[hostDirectory.size()] == '/'))
+        at = Listings.erase(at);
+}
+
+void ForgetListings() { Listings.clear(); }
+
+void NoteNewEntry(const std::string& hostDirectory, const std::string& dosForm) {
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) return;
+    HostEntry entry;
+    entry.DosForm = dosForm;
+    entry.HostPath = hostDirectory + "/" + dosForm;
+    struct stat st;
+    if (lstat(entry.HostPath.c_str(), &st) != 0) {
+        Listings.erase(cached);  // read it afresh next time
+        return;
+    }
+    FillFromStat(st, &entry);
+    std::vector<HostEntry>& entries = cached->second;
+    entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, HostPathBefore), entry);
+}
+
+void NoteGoneEntry(const std::string& hostDirectory, const std::string& dosForm) {
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) return;
+    std::vector<HostEntry>& entries = cached->second;
+    for (auto at = entries.begin(); at != entries.end(); ++at) {
+        if (at->DosForm == dosForm) {
+            ForgetListing(at->HostPath);  // a directory: the listings below it
+            entries.erase(at);
+            return;
+        }
+    }
+}
+
+void RefreshEntry(HostEntry* entry) {
+    struct stat st;
+    if (entry->IsDirectory || lstat(entry->HostPath.c_str(), &st) != 0) return;
+    entry->Size = (uint32_t)st.st_size;
+    entry->Time = PackedTime(st.st_mtime);
 }
 
 // Finds the entry of a DOS name in a host directory: 0, 2 when there is none, 5
 // when the directory cannot be read.
 static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
                                 HostEntry* found) {
-    std::vector<HostEntry> entries;
+    const std::vector<HostEntry>* entries;
     uint16_t error = ListDosEntries(hostDirectory, &entries);
     if (error) return error;
-    for (const HostEntry& entry : entries) {
+    for (const HostEntry& entry : *entries) {
         if (entry.DosForm == dosForm) {
             *found = entry;
             return 0;

@@ -58,9 +58,23 @@ std::string FullDosPath(const DosName& name);
 uint16_t HostDirectoryOf(const DosName& name, std::string* hostDirectory);
 
 // The entries of a host directory that DOS can see: files and directories with
-// valid 8.3 names; symbolic links and other kinds of entry are not DOS entries.
-// Returns 0, or 5 when the directory cannot be read (never an empty listing).
-uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries);
+// valid 8.3 names, sorted by host name; symbolic links and other kinds of entry
+// are not DOS entries. Returns 0, or 5 when the directory cannot be read (never
+// an empty listing). The listing is read once and kept until ForgetListing; the
+// sizes and times in it are those it was read with.
+uint16_t ListDosEntries(const std::string& hostDirectory, const std::vector<HostEntry>** entries);
+// Whether listings are kept (off: every call reads the directory afresh, for
+// tests that change the drive folders behind the program's back).
+void KeepDirectoryListings(bool keep);
+// Drops the kept listing of a host directory and of every directory below it.
+void ForgetListing(const std::string& hostDirectory);
+void ForgetListings();
+// Keeps a kept listing true to what the program itself did: it made the entry
+// `dosForm` (so named on the host too) in a host directory, or removed one.
+void NoteNewEntry(const std::string& hostDirectory, const std::string& dosForm);
+void NoteGoneEntry(const std::string& hostDirectory, const std::string& dosForm);
+// Reads a listed file's size and time afresh (the program may have written it).
+void RefreshEntry(HostEntry* entry);
 
 // What a DOS name stands for on the host.
 struct DosLookup {

@@ -85,7 +85,7 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     std::string dir;
     error = HostDirectoryOf(name, &dir);
     if (error) return error;
-    std::vector<HostEntry> listed;
+    const std::vector<HostEntry>* listed;
     error = ListDosEntries(dir, &listed);
     if (error) return error;
     const std::string& wanted = name.Parts.back();
@@ -98,10 +98,11 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
             candidates.push_back(e);
         }
     }
-    for (const HostEntry& e : listed) candidates.push_back(e);
-    for (const HostEntry& e : candidates) {
+    for (const HostEntry& e : *listed) candidates.push_back(e);
+    for (HostEntry& e : candidates) {
         if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
         if (!MatchesPattern(e.DosForm, wanted)) continue;
+        RefreshEntry(&e);
         SearchResults.emplace_back();
         FillFoundEntry(e, &SearchResults.back());
     }
@@ -130,6 +131,7 @@ uint16_t DosMakeDirectory(const char* text) {
     if (!found.Free) return found.Parsed ? error : DosErrorPathNotFound;
     if (mkdir((found.Directory + "/" + found.Name.Parts.back()).c_str(), 0777) != 0)
         return DosErrorAccessDenied;
+    NoteNewEntry(found.Directory, found.Name.Parts.back());
     return 0;
 }
 
@@ -182,6 +184,7 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
     } else if (found.Free) {
         std::string path = found.Directory + "/" + found.Name.Parts.back();
         fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0) NoteNewEntry(found.Directory, found.Name.Parts.back());
     } else {
         return error;
     }
@@ -242,7 +245,9 @@ uint16_t DosDelete(const char* text) {
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
     if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
-    return unlink(found.Entry.HostPath.c_str()) == 0 ? 0 : DosErrorAccessDenied;
+    if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    NoteGoneEntry(found.Directory, found.Entry.DosForm);
+    return 0;
 }
 
 static uint16_t RenameOnFolder(const char* from, const char* to) {
@@ -257,9 +262,11 @@ static uint16_t RenameOnFolder(const char* from, const char* to) {
     std::string path = target.Directory + "/" + target.Name.Parts.back();
     // Never over a host entry that is no DOS entry (a symbolic link under that name).
     if (renameat2(AT_FDCWD, source.Entry.HostPath.c_str(), AT_FDCWD, path.c_str(),
-                  RENAME_NOREPLACE) == 0)
-        return 0;
-    return DosErrorAccessDenied;
+                  RENAME_NOREPLACE) != 0)
+        return DosErrorAccessDenied;
+    NoteGoneEntry(source.Directory, source.Entry.DosForm);
+    NoteNewEntry(target.Directory, target.Name.Parts.back());
+    return 0;
 }
 
 uint16_t DosRename(const char* from, const char* to) {

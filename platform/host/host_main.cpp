@@ -1,6 +1,8 @@
 // host_main.cpp: the host edition's command line; sets up the stand-in DOS and
 // starts the program.
+#include <errno.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -18,8 +20,8 @@
 #endif
 
 static const char Usage[] =
-    "usage: %s [--drive L=DIR]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
-    "       [--program NAME] [--console raw|utf8] [--help] [--version]\n"
+    "usage: %s [--drive L=DIR|IMAGE]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
+    "       [--program NAME] [--console raw|utf8] [-h|--help] [--version]\n"
     "\n"
     "Runs the installer against DOS drives mapped to host directories.\n"
     "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
@@ -27,14 +29,15 @@ static const char Usage[] =
     "  --drive L=IMAGE[@N] map DOS drive L: to the FAT volume of a raw disk image\n"
     "                      (MBR hard disk: its first FAT partition or partition N;\n"
     "                      floppy; fixed VHD), worked on through mtools\n"
-    "  --cd DOSPATH        DOS current directory (default: root of the first drive)\n"
+    "  --cd DOSPATH        DOS current directory, e.g. C:\\FONTS or FONTS (on the\n"
+    "                      first drive; default: the root of the first drive)\n"
     "  --path LIST         DOS PATH, e.g. \"C:\\DOS;C:\\WINDOWS\" (default: the PATH\n"
     "                      that C:\\AUTOEXEC.BAT sets, else unset)\n"
     "  --dos-version X.Y   DOS version to report (default 6.22)\n"
     "  --program NAME      file name the program runs under (default QORVAL.EXE)\n"
     "  --console raw|utf8  console bytes as CP862 with CR LF, or as UTF-8 with LF\n"
     "                      (default: utf8 when the locale is UTF-8, else raw)\n"
-    "Keys come from standard input.\n";
+    "Keys come from standard input. See qorval(1).\n";
 
 // The bytes of a DOS file, read through the stand-in DOS; false when it cannot be read.
 static bool ReadDosFile(const char* name, std::string* bytes) {
@@ -94,9 +97,13 @@ static bool PathFromAutoexec(std::string* value) {
     return found;
 }
 
-[[noreturn]] static void Fail(const char* program, const char* message, const char* value) {
-    std::fprintf(stderr, "%s: %s%s\n", program, message, value);
-    std::fprintf(stderr, Usage, program);
+// The name this program was started under, for its messages.
+static const char* Self = "qorval";
+
+// A usage error: one line, the pointer to --help, exit code 2.
+[[noreturn]] static void UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Self,
+                 message.c_str(), Self);
     std::exit(2);
 }
 
@@ -120,11 +127,71 @@ static bool LocaleIsUtf8() {
     return utf8;
 }
 
+// Maps one --drive L=DIR or L=IMAGE, saying which half is wrong when it cannot.
+static void MapDriveOption(const std::string& value) {
+    if (value.size() < 3 || value[1] != '=')
+        UsageError("--drive wants L=DIR (a drive letter, '=', a folder), not '" + value + "'");
+    char letter = UpperAscii(value[0]);
+    if (letter < 'A' || letter > 'Z')
+        UsageError("--drive " + value + ": '" + value[0] + "' is not a drive letter (A to Z)");
+    std::string folder = value.substr(2);
+    if (HostNamesImage(folder)) {
+        // A disk image: what it is not, or how to make it raw.
+        std::string problem;
+        if (HostMapImageDrive(letter, folder, &problem)) return;
+        UsageError("--drive " + value + ": " + problem);
+    }
+    if (HostMapDrive(letter, folder)) return;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        UsageError("--drive " + value + ": no such folder: " + folder + " (" +
+                   std::strerror(errno) + ")");
+    UsageError("--drive " + value + ": not a folder: " + folder);
+}
+
+// True when the core's lookup of WIN.INI would find it: each PATH entry (an
+// empty one inside the list standing for the root of the current drive), then
+// the current directory.
+static bool WinIniReachable(const std::string& path) {
+    std::string entry;
+    auto found = [](std::string candidate) {
+        if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
+        candidate += "\\WIN.INI";
+        uint16_t handle;
+        if (DosOpenForReading(candidate.c_str(), &handle)) return false;
+        DosClose(handle);
+        return true;
+    };
+    for (size_t i = 0; i < path.size(); i++) {
+        if (path[i] != ';') {
+            entry += path[i];
+            continue;
+        }
+        if (found(entry)) return true;
+        entry.clear();
+    }
+    if (!entry.empty() && found(entry)) return true;
+    uint16_t handle;
+    if (DosOpenForReading("WIN.INI", &handle)) return false;
+    DosClose(handle);
+    return true;
+}
+
+// The hint for a run that cannot find WIN.INI along a PATH the user did not give,
+// written after the run's own output.
+static std::string WinIniHint;
+
+static void WriteWinIniHint() {
+    if (!WinIniHint.empty()) std::fprintf(stderr, "%s: %s\n", Self, WinIniHint.c_str());
+}
+
 int main(int argc, char** argv) {
-    const char* self = argv[0];
+    const char* slash = std::strrchr(argv[0], '/');
+    Self = slash ? slash + 1 : argv[0];
+    HostKeepListings(true);
     bool mapped = false, pathGiven = false;
     std::string cd, path;
-    int console = -1;  // -1: by terminal, 0: raw, 1: utf8
+    int console = -1;  // -1: by the locale, 0: raw, 1: utf8
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         std::string value;
@@ -133,29 +200,17 @@ int main(int argc, char** argv) {
         std::string option = hasInline ? arg.substr(0, eq) : arg;
         auto next = [&]() -> std::string {
             if (hasInline) return arg.substr(eq + 1);
-            if (i + 1 >= argc) Fail(self, "missing value for ", option.c_str());
+            if (i + 1 >= argc) UsageError(option + " wants a value");
             return argv[++i];
         };
-        if (option == "--help") {
-            std::printf(Usage, self);
+        if (option == "--help" || option == "-h") {
+            std::printf(Usage, Self);
             return 0;
         } else if (option == "--version") {
             std::printf("qorval %s (host edition)\n", QORVAL_VERSION);
             return 0;
         } else if (option == "--drive") {
-            value = next();
-            if (value.size() < 3 || value[1] != '=')
-                Fail(self, "--drive wants L=DIR, not ", value.c_str());
-            std::string problem;
-            if (HostNamesImage(value.substr(2))) {
-                // A disk image: one line on what it is not, or how to make it raw.
-                if (!HostMapImageDrive(value[0], value.substr(2), &problem)) {
-                    std::fprintf(stderr, "%s: %s\n", self, problem.c_str());
-                    return 2;
-                }
-            } else if (!HostMapDrive(value[0], value.substr(2))) {
-                Fail(self, "not a drive letter and directory: ", value.c_str());
-            }
+            MapDriveOption(next());
             mapped = true;
         } else if (option == "--cd") {
             cd = next();
@@ -166,12 +221,12 @@ int main(int argc, char** argv) {
             value = next();
             uint8_t major, minor;
             if (!ParseVersion(value.c_str(), &major, &minor))
-                Fail(self, "--dos-version wants X.Y, not ", value.c_str());
+                UsageError("--dos-version wants X.Y, e.g. 6.22, not '" + value + "'");
             HostSetDosVersion(major, minor);
         } else if (option == "--program") {
             value = next();
             if (value.empty() || value.find('\\') != std::string::npos)
-                Fail(self, "--program wants a file name, not ", value.c_str());
+                UsageError("--program wants a file name, not '" + value + "'");
             HostSetProgramName(value);
         } else if (option == "--console") {
             value = next();
@@ -180,20 +235,28 @@ int main(int argc, char** argv) {
             else if (value == "utf8")
                 console = 1;
             else
-                Fail(self, "--console wants raw or utf8, not ", value.c_str());
+                UsageError("--console wants raw or utf8, not '" + value + "'");
         } else {
-            Fail(self, "unknown argument ", arg.c_str());
+            UsageError("unknown option '" + arg + "'");
         }
     }
-    if (!mapped && !HostMapDrive('C', ".")) Fail(self, "cannot use the current directory", "");
+    if (!mapped && !HostMapDrive('C', ".")) UsageError("cannot use the current folder as C:");
     if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
-    if (!HostSetCurrentDirectory(cd)) Fail(self, "no such DOS directory: ", cd.c_str());
+    if (!HostSetCurrentDirectory(cd)) UsageError("--cd " + cd + ": no such DOS directory");
     if (pathGiven) {
         HostSetPathVariable(path, true);
     } else {
         std::string fromAutoexec;
-        if (PathFromAutoexec(&fromAutoexec)) HostSetPathVariable(fromAutoexec, true);
+        bool set = PathFromAutoexec(&fromAutoexec);
+        if (set) HostSetPathVariable(fromAutoexec, true);
+        char value[256];
+        DosPathVariable(value, sizeof value);
+        if (!WinIniReachable(value))
+            WinIniHint = std::string("WIN.INI is not in the current directory nor on the DOS PATH (") +
+                         (set ? "\"" + fromAutoexec + "\", from C:\\AUTOEXEC.BAT" : "not set") +
+                         "); name its folder with --path, e.g. --path 'C:\\WINDOWS'";
     }
+    std::atexit(WriteWinIniHint);
     HostSetConsoleUtf8(console == -1 ? LocaleIsUtf8() : console == 1);
     HostCatchBreak();
     ProgramMain();

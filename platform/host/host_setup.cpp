@@ -59,10 +59,15 @@ char HostFirstDrive() {
 }
 
 bool HostSetCurrentDirectory(const std::string& dosPath) {
-    if (dosPath.size() < 3 || dosPath[1] != ':' || (dosPath[2] != '\\' && dosPath[2] != '/'))
-        return false;
+    std::string path = dosPath;
+    if (path.size() < 2 || path[1] != ':') {
+        char first = HostFirstDrive();
+        if (!first) return false;
+        path = std::string(1, first) + ":" + path;
+    }
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     DosLookup found;
-    uint16_t error = LookUpDosName(dosPath.c_str(), &found);
+    uint16_t error = LookUpDosName(path.c_str(), &found);
     if (!found.Parsed) return false;
     if (DriveIsImage(found.Name.Drive)) {
         if (!ImageIsDirectory(found.Name)) return false;
@@ -72,6 +77,8 @@ bool HostSetCurrentDirectory(const std::string& dosPath) {
     ChangeDirectory(found.Name);
     return true;
 }
+
+void HostKeepListings(bool keep) { KeepDirectoryListings(keep); }
 
 void HostSetPathVariable(const std::string& value, bool isSet) {
     PathValue = isSet ? value : std::string();

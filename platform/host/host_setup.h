@@ -12,14 +12,16 @@ bool HostMapDrive(char letter, const std::string& directory);
 // a directory: a disk image for a drive.
 bool HostNamesImage(const std::string& path);
 // Maps a drive letter to the FAT volume of a disk image: FILE, or FILE@N for its
-// partition N. False, with one line for the user in `problem`, when it has none.
+// partition N. False, with what is wrong in `problem`, when it has none.
 bool HostMapImageDrive(char letter, const std::string& image, std::string* problem);
 // Forgets every drive and resets the current directory, PATH and keys (for tests).
 void HostResetDrives();
 // The letter of the first drive mapped, 0 when none is.
 char HostFirstDrive();
-// Sets the current drive and directory from a full DOS path such as C:\FONTS.
-// False when it does not name an existing directory.
+// Sets the current drive and directory from a DOS path such as C:\FONTS, as CD
+// would: without a drive it is on the first mapped drive, without a leading
+// backslash it starts at that drive's current directory; a trailing backslash
+// is allowed. False when it does not name an existing directory.
 bool HostSetCurrentDirectory(const std::string& dosPath);
 // The PATH value DOS reports; unset when `isSet` is false.
 void HostSetPathVariable(const std::string& value, bool isSet);
@@ -29,6 +31,11 @@ void HostSetDosVersion(uint8_t major, uint8_t minor);
 void HostSetProgramName(const std::string& name);
 // Console bytes are written as CP862 bytes, or converted to UTF-8.
 void HostSetConsoleUtf8(bool utf8);
+// The stand-in DOS reads each directory once and keeps its listing until the
+// program changes that directory (the host edition's entry turns this on). Off,
+// every call reads the directory afresh: for tests that change the drive
+// folders between platform calls.
+void HostKeepListings(bool keep);
 // Makes SIGINT play Ctrl-Break (see DosHoldBreak): held, it is remembered;
 // otherwise it ends the program with exit code 0.
 void HostCatchBreak();

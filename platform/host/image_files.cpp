@@ -87,7 +87,7 @@ bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* proble
         MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
         std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
         if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
-        *problem = place.File + ": mtools cannot read its FAT volume" +
+        *problem = "mtools cannot read its FAT volume" +
                    (said.empty() ? std::string() : ": " + said);
         return false;
     }

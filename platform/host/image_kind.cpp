@@ -2,6 +2,7 @@
 // fixed VHD) by their first and last sectors, and names the formats that are not raw.
 #include "platform/host/image_kind.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,7 +126,7 @@ static bool Refuse(std::string* problem, const std::string& text) {
 bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
                      std::string* problem) {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Refuse(problem, file + ": no such file or directory");
+    if (fd < 0) return Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
     // A file, or a block device (a card or disk of a real DOS PC): its size is
     // where it ends.
     struct stat st;
@@ -136,18 +137,18 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
               ReadSector(fd, (uint64_t)size - Sector, footer);
     if (!ok) {
         close(fd);
-        return Refuse(problem, file + ": not a disk image (too short)");
+        return Refuse(problem, "not a folder, nor a disk image (too short)");
     }
     if (const char* format = NonRawFormat(first, footer)) {
         close(fd);
-        return Refuse(problem, file + " is " + format + ", not a raw disk image; convert it with: "
+        return Refuse(problem, std::string(format) + ", not a raw disk image; convert it with: "
                                       "qemu-img convert -O raw " + file + " " + RawName(file));
     }
     place->File = file;
     if (IsFatBootSector(first)) {
         close(fd);
         if (partition > 0)
-            return Refuse(problem, file + " is a FAT volume without a partition table: drop the @" +
+            return Refuse(problem, "a FAT volume without a partition table: drop the @" +
                                        std::to_string(partition));
         place->Offset = 0;
         place->ClusterBytes = ClusterBytes(first);
@@ -155,7 +156,7 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
     }
     if (first[510] != 0x55 || first[511] != 0xAA) {
         close(fd);
-        return Refuse(problem, file + ": not a FAT disk image (no boot sector or partition table)");
+        return Refuse(problem, "not a folder, nor a FAT disk image (no boot sector or partition table)");
     }
     std::vector<Partition> partitions = ReadPartitions(fd, first);
     for (const Partition& p : partitions) {
@@ -167,7 +168,7 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
         if (!fat) {
             char type[8];
             std::snprintf(type, sizeof type, "%02Xh", p.Type);
-            return Refuse(problem, file + ": partition " + std::to_string(partition) +
+            return Refuse(problem, "partition " + std::to_string(partition) +
                                        " (type " + type + ") holds no FAT volume");
         }
         place->Offset = p.Start;
@@ -176,8 +177,8 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
     }
     close(fd);
     if (partition)
-        return Refuse(problem, file + " has no partition " + std::to_string(partition));
-    return Refuse(problem, file + " has no FAT partition");
+        return Refuse(problem, "the disk has no partition " + std::to_string(partition));
+    return Refuse(problem, "the disk has no FAT partition");
 }
 
 void SplitPartitionSuffix(const std::string& text, std::string* file, int* partition) {

@@ -10,7 +10,8 @@ they were, and fsck.fat -n finds the volume clean. A run that changes nothing (t
 answer N, a second install, a Ctrl-Break at the prompt) leaves the image's bytes
 as they were, and no host copies behind. Every file in REFUSED gets exit
 code 2, one line on standard error that names what is wrong (and for an image that
-is not raw, the qemu-img command that converts it), and is left unchanged.
+is not raw, the qemu-img command that converts it) before the usual Try line, and
+is left unchanged.
 The full-floppy runs install on a floppy with little room left, for a range of free
 space: each run ends in 0 or runtime error 101 (or 3, when the font directory found
 no room), WIN.INI is its old or its new self, its backup is whole once it is new,
@@ -175,7 +176,7 @@ REFUSED = [
     ('dynamic VHD', converted('vpc'), ['dynamic VHD', 'qemu-img convert -O raw']),
     ('qcow2', converted('qcow2'), ['qcow2', 'qemu-img convert -O raw']),
     ('no partition 3', suffixed('@3'), ['no partition 3']),
-    ('a file that is no disk image', not_an_image, ['not a FAT disk image']),
+    ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
 ]
 
 
@@ -257,10 +258,11 @@ def check_refused(qorval, build, words, work):
     done = run(qorval, path + suffix)
     lines = done.stderr.decode(errors='replace').splitlines()
     problems = []
-    if done.returncode != 2 or done.stdout or len(lines) != 1:
-        problems.append('exit %d, stdout %r, stderr %r: want 2, nothing, one line'
-                        % (done.returncode, done.stdout, lines))
-    problems += ['the line lacks %r: %r' % (w, lines) for w in words if not any(w in l for l in lines)]
+    if (done.returncode != 2 or done.stdout or len(lines) != 2 or
+            not lines[1].startswith("Try '")):
+        problems.append('exit %d, stdout %r, stderr %r: want 2, nothing, one line and the '
+                        'Try line' % (done.returncode, done.stdout, lines))
+    problems += ['the line lacks %r: %r' % (w, lines[:1]) for w in words if w not in lines[0]]
     if hashlib.sha256(open(path, 'rb').read()).hexdigest() != before:
         problems.append('the file changed')
     return problems

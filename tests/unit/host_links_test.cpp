@@ -77,6 +77,7 @@ protected:
     static int RunInstaller() {
         pid_t child = fork();
         if (child == 0) {
+            HostKeepListings(true);  // as the host edition runs
             HostSetKeys("Y");
             std::string ignored;
             HostCaptureConsole(&ignored);
@@ -166,7 +167,9 @@ TEST_F(HostLinksTest, WholeRunNeverReachesOutsideTheDrive) {
         RunInstaller();
         EXPECT_EQ(Tree(Outside), outside);
         for (const auto& [path, what] : links) EXPECT_EQ(Tree(Root)[path], what) << path;
-        if (c.absent) EXPECT_FALSE(fs::exists(HostPath(c.absent))) << c.absent;
+        if (c.absent) {
+            EXPECT_FALSE(fs::exists(HostPath(c.absent))) << c.absent;
+        }
     }
 }
 
