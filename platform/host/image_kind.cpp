@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,18 @@ static const char* NonRawFormat(const uint8_t* first, const uint8_t* footer) {
     return nullptr;
 }
 
+// True when another program holds a lock on the file, as QEMU does on the images
+// it runs: a record lock (POSIX or open-file) or a whole-file lock (flock).
+static bool LockedElsewhere(int fd) {
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    flock(fd, LOCK_UN);
+    return false;
+}
+
 // Fills `problem` and returns false.
 static bool Refuse(std::string* problem, const std::string& text) {
     *problem = text;
@@ -138,6 +151,11 @@ bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* p
     if (!ok) {
         close(fd);
         return Refuse(problem, "not a folder, nor a disk image (too short)");
+    }
+    if (LockedElsewhere(fd)) {
+        close(fd);
+        return Refuse(problem, "another program holds the image locked (an emulator that "
+                               "runs it?): shut that down first");
     }
     if (const char* format = NonRawFormat(first, footer)) {
         close(fd);

@@ -164,6 +164,24 @@ def suffixed(suffix):
     return build
 
 
+def locked(work):
+    """A raw image another program holds a lock on, as QEMU does on a disk it runs
+    (a lock taken by a child that sleeps until the test is over)."""
+    path = mbr_fat16(work)[0]
+    holder = subprocess.Popen([sys.executable, '-c',
+                               'import fcntl, sys, time\n'
+                               'f = open(sys.argv[1], "rb")\n'
+                               'fcntl.lockf(f, fcntl.LOCK_SH)\n'
+                               'print("held", flush=True)\n'
+                               'time.sleep(60)\n', path], stdout=subprocess.PIPE)
+    holder.stdout.readline()
+    HOLDERS.append(holder)
+    return path, ''
+
+
+HOLDERS = []  # the lock holders, ended after the run
+
+
 def not_an_image(work):
     path = os.path.join(work, 'notes.txt')
     with open(path, 'wb') as f:
@@ -177,6 +195,7 @@ REFUSED = [
     ('qcow2', converted('qcow2'), ['qcow2', 'qemu-img convert -O raw']),
     ('no partition 3', suffixed('@3'), ['no partition 3']),
     ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
+    ('an image another program holds locked', locked, ['another program holds the image locked']),
 ]
 
 
@@ -265,6 +284,10 @@ def check_refused(qorval, build, words, work):
     problems += ['the line lacks %r: %r' % (w, lines[:1]) for w in words if w not in lines[0]]
     if hashlib.sha256(open(path, 'rb').read()).hexdigest() != before:
         problems.append('the file changed')
+    while HOLDERS:
+        holder = HOLDERS.pop()
+        holder.kill()
+        holder.wait()
     return problems
 
 
