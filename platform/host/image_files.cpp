@@ -175,11 +175,6 @@ uint16_t ImageRename(const DosName& from, const DosName& to) {
     return RenameImageEntry(VolumeOf(from), from.Parts, to.Parts) ? 0 : DosErrorAccessDenied;
 }
 
-static uint32_t ClustersFor(const ImageVolume& volume, uint64_t bytes) {
-    uint32_t cluster = volume.Place.ClusterBytes;
-    return (uint32_t)((bytes + cluster - 1) / cluster);
-}
-
 static uint64_t HostSize(int descriptor) {
     struct stat st;
     return fstat(descriptor, &st) == 0 ? (uint64_t)st.st_size : 0;
@@ -189,7 +184,7 @@ static uint64_t HostSize(int descriptor) {
 static bool ReplaceDescriptor(int descriptor, const std::string& hostFile, int flags) {
     int fd = open(hostFile.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = dup2(fd, descriptor) >= 0;
+    bool ok = dup3(fd, descriptor, O_CLOEXEC) >= 0;  // no mtools command inherits it
     close(fd);
     return ok;
 }
@@ -245,7 +240,7 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
                        ReplaceDescriptor(fd, file.HostFile, O_RDWR);
         if (!fetched) return Abandon(fd, file.HostFile);
         file.KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
-        file.OwnClusters = ClustersFor(volume, entry.Size);
+        file.OwnClusters = (uint32_t)ImageClusters(volume, entry.Size);
     }
     file.Descriptor = fd;
     OpenFiles.push_back(file);
@@ -271,7 +266,8 @@ static int64_t ClustersPending(const OpenImageFile& file, const ImageVolume& vol
     int64_t pending = 0;
     for (const OpenImageFile& other : OpenFiles) {
         if (&other == &file || other.Drive != file.Drive || !other.Writable) continue;
-        int64_t more = (int64_t)ClustersFor(volume, HostSize(other.Descriptor)) - other.OwnClusters;
+        int64_t held = other.OwnClusters;
+        int64_t more = (int64_t)ImageClusters(volume, HostSize(other.Descriptor)) - held;
         if (more > 0) pending += more;
     }
     return pending;
@@ -285,7 +281,7 @@ uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
     off_t at = lseek(descriptor, 0, SEEK_CUR);
     if (at < 0) return 0;
     // The clusters the file needs for this write beyond those it holds already.
-    int64_t needed = (int64_t)ClustersFor(volume, (uint64_t)at + count) - file->OwnClusters;
+    int64_t needed = (int64_t)ImageClusters(volume, (uint64_t)at + count) - file->OwnClusters;
     int64_t pending = ClustersPending(*file, volume);
     if (needed <= 0 || ImageFreeAtLeast(volume) / volume.Place.ClusterBytes - pending >= needed)
         return count;
@@ -304,7 +300,7 @@ static uint16_t Store(OpenImageFile& file) {
     file.Changed = false;
     ImageVolume& volume = *Volumes[file.Drive];
     if (!StoreImageFile(volume, file.HostFile, file.Path)) return ImageWriteError;
-    file.OwnClusters = ClustersFor(volume, HostSize(file.Descriptor));
+    file.OwnClusters = (uint32_t)ImageClusters(volume, HostSize(file.Descriptor));
     if (file.KeptAttr && !SetImageAttributes(volume, file.Path, file.KeptAttr | DosAttrArchive))
         return ImageWriteError;
     return 0;

@@ -31,8 +31,7 @@ static void DropListing(ImageVolume& volume, const ImagePath& directory, uint64_
     volume.FreeExact = false;
 }
 
-// The clusters a file of `bytes` takes.
-static uint64_t Clusters(const ImageVolume& volume, uint64_t bytes) {
+uint64_t ImageClusters(const ImageVolume& volume, uint64_t bytes) {
     return (bytes + volume.Place.ClusterBytes - 1) / volume.Place.ClusterBytes;
 }
 
@@ -220,11 +219,12 @@ bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const Imag
     // The new contents take their clusters; the old ones, if the listing at hand
     // shows them, are given back.
     struct stat st;
-    uint64_t taken = stat(hostFile.c_str(), &st) == 0 ? Clusters(volume, (uint64_t)st.st_size) : 0;
+    uint64_t taken = 0;
+    if (stat(hostFile.c_str(), &st) == 0) taken = ImageClusters(volume, (uint64_t)st.st_size);
     auto cached = volume.Listings.find(DirectoryKey(ParentOf(path)));
     if (cached != volume.Listings.end())
         for (const ImageEntry& e : cached->second)
-            if (e.Name == path.back()) taken -= std::min(taken, Clusters(volume, e.Size));
+            if (e.Name == path.back()) taken -= std::min(taken, ImageClusters(volume, e.Size));
     DropListing(volume, ParentOf(path), taken);
     return RunMtools("mcopy", volume.Place, {"-o", hostFile, MtoolsPath(path)}).Status == 0;
 }

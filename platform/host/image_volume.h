@@ -48,6 +48,9 @@ int64_t ImageFreeBytes(ImageVolume& volume);
 // changes since can have taken (no mtools command when that is known).
 int64_t ImageFreeAtLeast(ImageVolume& volume);
 
+// The clusters a file of `bytes` takes on the volume.
+uint64_t ImageClusters(const ImageVolume& volume, uint64_t bytes);
+
 // Moves a file's contents out to a host file, or in from one (making or replacing
 // the entry, with normal attributes). False when mtools could not; a store that
 // fails for want of room leaves no entry behind (mtools removes it).
