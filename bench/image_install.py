@@ -20,11 +20,15 @@ import time
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'harness'))
 import dosbox  # noqa: E402
-sys.path.insert(0, os.path.join(ROOT, 'bench'))
-from emulated_time import CULMUS, FONTS  # noqa: E402  (the sample's six fonts)
 
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'images'))
 import image_kinds  # noqa: E402
+
+# The sample's six fonts, as ./sample.sh puts them in C:\FONTS.
+CULMUS = '/usr/share/fonts/truetype/culmus'
+FONTS = {'NTEXTMON': 'MiriamMonoCLM-Book.ttf', 'NTXTPRO': 'MiriamCLM-Book.ttf',
+         'ELRONM': 'SimpleCLM-Medium.ttf', 'ELRONP': 'FrankRuehlCLM-Medium.ttf',
+         'WEHAD': 'HadasimCLM-Regular.ttf', 'WEHM': 'KeterYG-Medium.ttf'}
 
 # Hard-disk images of the sample, built as the scenarios' images (cylinders of 16
 # heads and 63 sectors) or as the image kinds test's FAT32 one.
