@@ -193,6 +193,8 @@ def not_an_image(work):
 REFUSED = [
     ('dynamic VHD', converted('vpc'), ['dynamic VHD', 'qemu-img convert -O raw']),
     ('qcow2', converted('qcow2'), ['qcow2', 'qemu-img convert -O raw']),
+    ('VDI', converted('vdi'), ['VDI', 'qemu-img convert -O raw']),
+    ('VMDK', converted('vmdk'), ['VMDK', 'qemu-img convert -O raw']),
     ('no partition 3', suffixed('@3'), ['no partition 3']),
     ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
     ('an image another program holds locked', locked, ['another program holds the image locked']),
