@@ -1,5 +1,6 @@
 // files.cpp: directory search, attributes, and the calls on names (open, create,
-// delete, rename, make directory) on host directories.
+// delete, rename, make directory) on host directories; a name on a drive that is a
+// disk image goes to image_files.cpp instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +10,12 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/handles.h"
+#include "platform/host/image_files.h"
 #include "platform/platform.h"
 
 const uint16_t DosErrorNotSameDevice = 17;
 
-static std::vector<HostEntry> SearchResults;
+static std::vector<DosFoundEntry> SearchResults;
 static size_t SearchNext;
 
 // True when a name holds a wildcard. DOS refuses wildcards outside a directory
@@ -40,8 +42,14 @@ static void FillFoundEntry(const HostEntry& e, DosFoundEntry* out) {
 
 static uint16_t NextResult(DosFoundEntry* entry) {
     if (SearchNext >= SearchResults.size()) return DosErrorNoMoreFiles;
-    FillFoundEntry(SearchResults[SearchNext++], entry);
+    *entry = SearchResults[SearchNext++];
     return 0;
+}
+
+// True when a name parses to one on a disk-image drive, which is then `name`.
+// A name that does not parse goes the folder way, which gives the parse error.
+static bool OnImage(const char* text, DosName* name) {
+    return ParseDosName(text, false, name) == 0 && DriveIsImage(name->Drive);
 }
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
@@ -51,6 +59,10 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     uint16_t error = ParseDosName(pattern, true, &name);
     if (error) return error == DosErrorFileNotFound ? DosErrorNoMoreFiles : error;
     if (name.Parts.empty()) return DosErrorNoMoreFiles;
+    if (DriveIsImage(name.Drive)) {
+        error = ImageFindAll(name, mask, &SearchResults);
+        return error ? error : NextResult(entry);
+    }
     std::string dir;
     error = HostDirectoryOf(name, &dir);
     if (error) return error;
@@ -72,7 +84,8 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
         if (e.IsDirectory && !(mask & DosAttrDirectory)) continue;
         if (!MatchesPattern(e.DosForm, wanted)) continue;
         RefreshEntry(&e);
-        SearchResults.push_back(e);
+        SearchResults.emplace_back();
+        FillFoundEntry(e, &SearchResults.back());
     }
     return NextResult(entry);
 }
@@ -81,6 +94,8 @@ uint16_t DosFindNext(DosFoundEntry* entry) { return NextResult(entry); }
 
 uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
+    DosName name;
+    if (OnImage(text, &name)) return ImageGetAttributes(name, attr);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
@@ -89,6 +104,8 @@ uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
 }
 
 uint16_t DosMakeDirectory(const char* text) {
+    DosName name;
+    if (OnImage(text, &name)) return ImageMakeDirectory(name);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
@@ -113,15 +130,29 @@ static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t
     return 0;
 }
 
-uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
-    return OpenExisting(name, O_RDONLY, false, handle);
+// Opens a file on a disk-image drive behind a new handle.
+static uint16_t OpenOnImage(const DosName& name, ImageOpening how, uint16_t* handle) {
+    int fd;
+    uint16_t error = ImageOpen(name, how, &fd);
+    if (!error) *handle = NewHandle(fd);
+    return error;
 }
 
-uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
-    return OpenExisting(name, O_WRONLY, true, handle);
+uint16_t DosOpenForReading(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Reading, handle);
+    return OpenExisting(text, O_RDONLY, false, handle);
+}
+
+uint16_t DosOpenForWriting(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Writing, handle);
+    return OpenExisting(text, O_WRONLY, true, handle);
 }
 
 uint16_t DosCreate(const char* text, uint16_t* handle) {
+    DosName name;
+    if (OnImage(text, &name)) return OpenOnImage(name, ImageOpening::Creating, handle);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     // DOS opens a created file for reading and writing (function 3Ch). An existing
@@ -145,6 +176,8 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
 
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
+    DosName name;
+    if (OnImage(text, &name)) return ImageDelete(name);
     DosLookup found;
     uint16_t error = LookUpDosName(text, &found);
     if (error) return error;
@@ -154,8 +187,7 @@ uint16_t DosDelete(const char* text) {
     return 0;
 }
 
-uint16_t DosRename(const char* from, const char* to) {
-    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
+static uint16_t RenameOnFolder(const char* from, const char* to) {
     DosLookup source, target;
     uint16_t error = LookUpDosName(from, &source);
     if (error) return error;
@@ -172,4 +204,14 @@ uint16_t DosRename(const char* from, const char* to) {
     NoteGoneEntry(source.Directory, source.Entry.DosForm);
     NoteNewEntry(target.Directory, target.Name.Parts.back());
     return 0;
+}
+
+uint16_t DosRename(const char* from, const char* to) {
+    if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
+    DosName source, target;
+    if (OnImage(from, &source)) {
+        uint16_t error = ParseDosName(to, false, &target);
+        return error ? error : ImageRename(source, target);
+    }
+    return RenameOnFolder(from, to);
 }

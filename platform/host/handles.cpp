@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/image_files.h"
 #include "platform/platform.h"
 
 const uint16_t DosErrorInvalidHandle = 6;
@@ -54,6 +55,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
     *done = 0;
     OpenFile* file = FileOf(handle);
     if (!file) return DosErrorInvalidHandle;
+    if (uint16_t error = ImageBeforeRead(file->Fd)) return error;
     char* into = (char*)buffer;
     size_t given = 0;
     bool failed = false;
@@ -96,11 +98,13 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
     OpenFile* file = FileOf(handle);
     if (!file) return DosErrorInvalidHandle;
     if (!DropReadAhead(file)) return DosErrorAccessDenied;
+    uint16_t room = ImageWriteRoom(file->Fd, count);
     // Writing no bytes cuts the file at the current position, as on DOS.
     if (count == 0) {
         off_t at = lseek(file->Fd, 0, SEEK_CUR);
         return at >= 0 && ftruncate(file->Fd, at) == 0 ? 0 : DosErrorAccessDenied;
     }
+    count = room;  // on a full image, as on a full disk, a write takes what fits
     const char* bytes = (const char*)buffer;
     // A full disk is a short write, as on DOS, not an error.
     while (*done < count) {
@@ -118,12 +122,15 @@ uint16_t DosClose(uint16_t handle) {
     int fd = file->Fd;
     file->Fd = -1;
     file->AheadAt = file->AheadEnd = 0;
-    return close(fd) == 0 ? 0 : DosErrorAccessDenied;
+    uint16_t error = ImageClosing(fd);
+    if (close(fd) != 0 && !error) error = DosErrorAccessDenied;
+    return error;
 }
 
 uint16_t DosCommit(uint16_t handle) {
     OpenFile* file = FileOf(handle);
     if (!file) return DosErrorInvalidHandle;
+    if (uint16_t error = ImageCommit(file->Fd)) return error;
     return fsync(file->Fd) == 0 ? 0 : DosErrorAccessDenied;
 }
 

@@ -20,12 +20,15 @@
 #endif
 
 static const char Usage[] =
-    "usage: %s [--drive L=DIR]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
+    "usage: %s [--drive L=DIR|IMAGE]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
     "       [--program NAME] [--console raw|utf8] [-h|--help] [--version]\n"
     "\n"
     "Runs the installer against DOS drives mapped to host directories.\n"
     "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
     "                      default: C: is the current directory)\n"
+    "  --drive L=IMAGE[@N] map DOS drive L: to the FAT volume of a raw disk image\n"
+    "                      (MBR hard disk: its first FAT partition or partition N;\n"
+    "                      floppy; fixed VHD), worked on through mtools\n"
     "  --cd DOSPATH        DOS current directory, e.g. C:\\FONTS or FONTS (on the\n"
     "                      first drive; default: the root of the first drive)\n"
     "  --path LIST         DOS PATH, e.g. \"C:\\DOS;C:\\WINDOWS\" (default: the PATH\n"
@@ -124,7 +127,7 @@ static bool LocaleIsUtf8() {
     return utf8;
 }
 
-// Maps one --drive L=DIR, saying which half is wrong when it cannot.
+// Maps one --drive L=DIR or L=IMAGE, saying which half is wrong when it cannot.
 static void MapDriveOption(const std::string& value) {
     if (value.size() < 3 || value[1] != '=')
         UsageError("--drive wants L=DIR (a drive letter, '=', a folder), not '" + value + "'");
@@ -132,6 +135,12 @@ static void MapDriveOption(const std::string& value) {
     if (letter < 'A' || letter > 'Z')
         UsageError("--drive " + value + ": '" + value[0] + "' is not a drive letter (A to Z)");
     std::string folder = value.substr(2);
+    if (HostNamesImage(folder)) {
+        // A disk image: what it is not, or how to make it raw.
+        std::string problem;
+        if (HostMapImageDrive(letter, folder, &problem)) return;
+        UsageError("--drive " + value + ": " + problem);
+    }
     if (HostMapDrive(letter, folder)) return;
     struct stat st;
     if (stat(folder.c_str(), &st) != 0)

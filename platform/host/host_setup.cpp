@@ -6,6 +6,8 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/image_files.h"
+#include "platform/host/image_kind.h"
 
 static uint8_t VersionMajor = 6, VersionMinor = 22;
 static std::string ProgramName = "QORVAL.EXE";
@@ -20,7 +22,32 @@ bool HostMapDrive(char letter, const std::string& directory) {
     return true;
 }
 
+bool HostNamesImage(const std::string& path) {
+    std::string file;
+    int partition;
+    SplitPartitionSuffix(path, &file, &partition);
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool HostMapImageDrive(char letter, const std::string& image, std::string* problem) {
+    letter = UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z') {
+        *problem = std::string("not a drive letter: ") + letter;
+        return false;
+    }
+    std::string file;
+    int partition;
+    SplitPartitionSuffix(image, &file, &partition);
+    ImageVolumePlace place;
+    if (!LocateFatVolume(file, partition, &place, problem)) return false;
+    if (!ImageMapDrive(letter - 'A', place, problem)) return false;
+    MapDrive(letter - 'A', file);  // the drive table knows the drive; image_files its volume
+    return true;
+}
+
 void HostResetDrives() {
+    ImageForgetDrives();
     ForgetDrives();
     PathValue.clear();
     HostSetKeys("");
@@ -42,7 +69,11 @@ bool HostSetCurrentDirectory(const std::string& dosPath) {
     DosLookup found;
     uint16_t error = LookUpDosName(path.c_str(), &found);
     if (!found.Parsed) return false;
-    if (!found.Name.Parts.empty() && (error || !found.Entry.IsDirectory)) return false;
+    if (DriveIsImage(found.Name.Drive)) {
+        if (!ImageIsDirectory(found.Name)) return false;
+    } else if (!found.Name.Parts.empty() && (error || !found.Entry.IsDirectory)) {
+        return false;
+    }
     ChangeDirectory(found.Name);
     return true;
 }

@@ -8,6 +8,12 @@
 
 // Maps a drive letter to a host directory. False when the directory does not exist.
 bool HostMapDrive(char letter, const std::string& directory);
+// True when `path` (or, with a trailing @N, the file before it) names a file, not
+// a directory: a disk image for a drive.
+bool HostNamesImage(const std::string& path);
+// Maps a drive letter to the FAT volume of a disk image: FILE, or FILE@N for its
+// partition N. False, with what is wrong in `problem`, when it has none.
+bool HostMapImageDrive(char letter, const std::string& image, std::string* problem);
 // Forgets every drive and resets the current directory, PATH and keys (for tests).
 void HostResetDrives();
 // The letter of the first drive mapped, 0 when none is.

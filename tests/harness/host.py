@@ -68,6 +68,26 @@ def _refuse_dos_only(setup):
                                '(mark the scenario only=dos)' % letter)
 
 
+def run_edition(binary, drives, setup):
+    """Runs the host edition with `drives` (letter -> what --drive maps it to: a folder
+    or a disk image) and the DOS set-up of `setup`. Returns the finished process; a
+    run that hangs or writes to standard error raises HarnessError."""
+    command = [binary]
+    for letter, place in sorted(drives.items()):
+        command += ['--drive', '%s=%s' % (letter, place)]
+    command += ['--cd', setup.cd, '--path', setup.path if setup.path is not None else '',
+                '--dos-version', setup.dos, '--program', setup.program, '--console', 'raw']
+    timeout = setup.timeout or TIMEOUT
+    try:
+        done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
+    if done.stderr:
+        raise HarnessError('%s wrote to standard error: %s'
+                           % (binary, done.stderr.decode(errors='replace')))
+    return done
+
+
 def run(binary, setup, workdir):
     """Runs the host edition on the drives of `setup` (see disk.py), built as drive
     folders under `workdir`. A placeholder of the program file is put in the current
@@ -82,19 +102,7 @@ def run(binary, setup, workdir):
         build_folder(drives[letter], disk.folder, disk.attributes)
     with open(os.path.join(drives[drive], *own.split('\\')), 'wb') as f:
         f.write(PROGRAM_PLACEHOLDER)
-    command = [binary]
-    for letter, folder in sorted(drives.items()):
-        command += ['--drive', '%s=%s' % (letter, folder)]
-    command += ['--cd', setup.cd, '--path', setup.path if setup.path is not None else '',
-                '--dos-version', setup.dos, '--program', setup.program, '--console', 'raw']
-    timeout = setup.timeout or TIMEOUT
-    try:
-        done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
-    if done.stderr:
-        raise HarnessError('%s wrote to standard error: %s'
-                           % (binary, done.stderr.decode(errors='replace')))
+    done = run_edition(binary, drives, setup)
     trees = {letter: read_folder_tree(folder, [own] if letter == drive else [])
              for letter, folder in drives.items()}
     return Result(done.stdout, done.returncode, trees)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """run_scenarios.py: runs the scenarios of tests/scenarios on both programs, the host
-edition and QORVAL.EXE in headless DOSBox, and checks each against its expectation:
-console bytes, exit code and the disk after. The format is in tests/scenarios/README.md.
+edition (on drive folders, and on FAT images: image.py) and QORVAL.EXE in headless
+DOSBox, and checks each against its expectation: console bytes, exit code and the
+disk after. The format is in tests/scenarios/README.md.
 
   run_scenarios.py --host build/qorval --dos build/QORVAL.EXE [-j N] [NAME...]
   run_scenarios.py --list
@@ -23,9 +24,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import disk  # noqa: E402
 import dosbox  # noqa: E402
 import host  # noqa: E402
+import image  # noqa: E402
 from disk import HarnessError, KEEP  # noqa: E402
 
-BACKENDS = {'host': host.run, 'dos': dosbox.run}
+BACKENDS = {'host': host.run, 'dos': dosbox.run, 'image': image.run}
 
 SCENARIOS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                           '..', 'scenarios'))
@@ -215,6 +217,8 @@ def main():
     parser.add_argument('-j', type=int, default=min(8, os.cpu_count() or 1), help='parallel runs')
     parser.add_argument('--only-host', action='store_true', help='run the host edition only')
     parser.add_argument('--only-dos', action='store_true', help='run QORVAL.EXE only')
+    parser.add_argument('--only-image', action='store_true',
+                        help='run the host edition on FAT images only')
     parser.add_argument('--update', action='store_true',
                         help='write the expectations of the named scenarios from the host run '
                              '(the DOS run for only=dos), for a person to review')
@@ -234,14 +238,20 @@ def main():
         sys.exit('error: --update wants the names of the scenarios to write')
 
     programs = []
-    if not args.only_dos:
+    if not (args.only_dos or args.only_image):
         programs.append(('host', args.host))
-    if not args.only_host:
+    if not (args.only_host or args.only_image):
         programs.append(('dos', args.dos))
+    if not (args.only_host or args.only_dos) and not args.update:
+        programs.append(('image', args.host))
     jobs = []
     for s in scenarios:
         for which, binary in programs:
-            if s.only not in ('both', which):
+            # On images the host edition meets hidden files and full disks as DOS does:
+            # it runs every scenario but those of a DOS command tail or of host folders.
+            if which == 'image' and (s.args or s.only == 'host'):
+                continue
+            if which != 'image' and s.only not in ('both', which):
                 continue
             if args.update and which != ('dos' if s.only == 'dos' else 'host'):
                 continue

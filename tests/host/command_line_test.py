@@ -51,7 +51,8 @@ CASES = [
      'qorval: --drive D=/no/such/folder: no such folder: /no/such/folder '
      '(No such file or directory)\n' + TRY, None),
     ('drive: a file', {'autoexec': ''}, ['--drive', 'D={root}/AUTOEXEC.BAT'], 2,
-     'qorval: --drive D={root}/AUTOEXEC.BAT: not a folder: {root}/AUTOEXEC.BAT\n' + TRY, None),
+     'qorval: --drive D={root}/AUTOEXEC.BAT: not a folder, nor a disk image (too short)\n'
+     + TRY, None),
     ('drive: no =', {}, ['--drive', 'C'], 2,
      "qorval: --drive wants L=DIR (a drive letter, '=', a folder), not 'C'\n" + TRY, None),
     ('cd: no such directory', {}, ['--cd', 'C:\\NOPE'], 2,

@@ -1,0 +1,332 @@
+// image_files.cpp: DOS's file services on FAT image drives, with DOS's refusals,
+// its directory search and its full disk, on top of image_volume.
+#include "platform/host/image_files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host/image_volume.h"
+
+// A store that mtools could not make is a disk write error, as a full disk is.
+const uint16_t ImageWriteError = 101;
+const uint16_t NotSameDevice = 17;
+
+static ImageVolume* Volumes[26];
+
+// An image file open behind a host descriptor.
+struct OpenImageFile {
+    int Descriptor = -1;
+    int Drive = 0;
+    ImagePath Path;
+    std::string HostFile;     // the host copy (a reader's: made and removed at its first read)
+    bool Fetched = false;     // the contents are in the host copy
+    bool Writable = false;
+    bool Changed = false;     // written since it was last stored
+    uint8_t KeptAttr = 0;     // hidden and system bits the entry keeps when stored
+    uint32_t OwnClusters = 0; // clusters the file held on the volume when last stored
+};
+
+static std::vector<OpenImageFile> OpenFiles;
+static std::string TemporaryDirectory;
+
+static OpenImageFile* OpenFileOf(int descriptor) {
+    for (OpenImageFile& f : OpenFiles)
+        if (f.Descriptor == descriptor) return &f;
+    return nullptr;
+}
+
+static void StoreEveryOpenFile();
+
+// The host folder of the open files' copies: made when a copy is wanted, removed
+// with its last copy. At exit what is still open is written back first.
+static const std::string& Temporaries() {
+    static bool registered;
+    if (!registered) atexit(StoreEveryOpenFile);
+    registered = true;
+    if (TemporaryDirectory.empty()) {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qorval-image-XXXXXX";
+        if (mkdtemp(&pattern[0])) TemporaryDirectory = pattern;
+    }
+    return TemporaryDirectory;
+}
+
+// A new host file name for an open file's copy; empty when there is no folder for it.
+static std::string NewHostFile() {
+    static unsigned serial;
+    if (Temporaries().empty()) return std::string();
+    return Temporaries() + "/" + std::to_string(++serial);
+}
+
+// Removes a host copy, and the folder with the last one, so that a run that ends
+// at once (a Ctrl-Break at a prompt ends it without exit handlers) leaves nothing.
+static void DropHostFile(const std::string& hostFile) {
+    if (!hostFile.empty()) unlink(hostFile.c_str());
+    if (!TemporaryDirectory.empty() && rmdir(TemporaryDirectory.c_str()) == 0)
+        TemporaryDirectory.clear();
+}
+
+// Gives up an open that failed half-way: 5, access denied.
+static uint16_t Abandon(int fd, const std::string& hostFile) {
+    close(fd);
+    DropHostFile(hostFile);
+    return DosErrorAccessDenied;
+}
+
+bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem) {
+    ImageVolume* volume = new ImageVolume;
+    volume->Place = place;
+    if (!ImageListing(*volume, {})) {
+        delete volume;
+        // What mtools says, for the one line: its first line, or why it did not run.
+        MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
+        std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
+        if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
+        *problem = "mtools cannot read its FAT volume" +
+                   (said.empty() ? std::string() : ": " + said);
+        return false;
+    }
+    delete Volumes[drive];
+    Volumes[drive] = volume;
+    return true;
+}
+
+bool DriveIsImage(int drive) { return drive >= 0 && drive < 26 && Volumes[drive]; }
+
+void ImageForgetDrives() {
+    StoreEveryOpenFile();
+    for (ImageVolume*& v : Volumes) {
+        delete v;
+        v = nullptr;
+    }
+}
+
+static ImageVolume& VolumeOf(const DosName& name) { return *Volumes[name.Drive]; }
+
+static uint16_t Find(const DosName& name, ImageEntry* entry) {
+    return FindImageEntry(VolumeOf(name), name.Parts, entry);
+}
+
+uint16_t ImageFindAll(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) {
+    found->clear();
+    if (pattern.Parts.empty()) return DosErrorNoMoreFiles;
+    ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
+    const std::vector<ImageEntry>* listing = ImageListing(VolumeOf(pattern), directory);
+    if (!listing) return DosErrorPathNotFound;
+    const uint8_t onlyAsked = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
+    for (const ImageEntry& e : *listing) {
+        if ((e.Attr & onlyAsked & ~mask) || (e.Attr & DosAttrVolume)) continue;
+        if (!MatchesPattern(e.Name, pattern.Parts.back())) continue;
+        DosFoundEntry out;
+        out.Attr = e.Attr;
+        out.Time = e.Time;
+        out.Size = e.Size;
+        std::snprintf(out.Name, sizeof out.Name, "%s", e.Name.c_str());
+        found->push_back(out);
+    }
+    return found->empty() ? DosErrorNoMoreFiles : 0;
+}
+
+uint16_t ImageGetAttributes(const DosName& name, uint8_t* attr) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (!error) *attr = entry.Attr;
+    return error;
+}
+
+bool ImageIsDirectory(const DosName& name) {
+    return ImageListing(VolumeOf(name), name.Parts) != nullptr;
+}
+
+uint16_t ImageMakeDirectory(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (error == 0) return DosErrorAccessDenied;  // the name is taken
+    if (error != DosErrorFileNotFound) return error;
+    return MakeImageDirectory(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+// 0, or DOS's refusal to write or delete an existing entry.
+static uint16_t WriteRefusal(const ImageEntry& entry) {
+    return entry.Attr & (DosAttrReadOnly | DosAttrDirectory) ? DosErrorAccessDenied : 0;
+}
+
+uint16_t ImageDelete(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (!error) error = WriteRefusal(entry);
+    if (error) return error;
+    return DeleteImageFile(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageRename(const DosName& from, const DosName& to) {
+    ImageEntry entry, existing;
+    uint16_t error = Find(from, &entry);
+    if (error) return error;
+    if (to.Drive != from.Drive) return NotSameDevice;
+    error = Find(to, &existing);
+    if (error == 0) return DosErrorAccessDenied;
+    if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
+    return RenameImageEntry(VolumeOf(from), from.Parts, to.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+static uint64_t HostSize(int descriptor) {
+    struct stat st;
+    return fstat(descriptor, &st) == 0 ? (uint64_t)st.st_size : 0;
+}
+
+// Opens a host copy of the file behind the descriptor in place of what it was.
+static bool ReplaceDescriptor(int descriptor, const std::string& hostFile, int flags) {
+    int fd = open(hostFile.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = dup3(fd, descriptor, O_CLOEXEC) >= 0;  // no mtools command inherits it
+    close(fd);
+    return ok;
+}
+
+// A descriptor, for reading only, of an empty file that has no name; -1 on failure.
+static int EmptyReadOnlyFile() {
+    int anonymous = memfd_create("qorval-image", MFD_CLOEXEC);
+    if (anonymous < 0) return -1;
+    std::string self = "/proc/self/fd/" + std::to_string(anonymous);
+    int fd = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    close(anonymous);
+    return fd;
+}
+
+uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
+    ImageVolume& volume = VolumeOf(name);
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (how == ImageOpening::Creating) {
+        if (error == DosErrorFileNotFound) error = 0, entry = ImageEntry();
+        else if (error) return DosErrorPathNotFound;
+        else if (uint16_t refused = WriteRefusal(entry)) return refused;
+    } else if (error) {
+        return error;
+    } else if (entry.Attr & DosAttrDirectory) {
+        return DosErrorAccessDenied;
+    } else if (how == ImageOpening::Writing) {
+        if (uint16_t refused = WriteRefusal(entry)) return refused;
+    }
+    OpenImageFile file;
+    file.Drive = name.Drive;
+    file.Path = name.Parts;
+    file.Writable = how != ImageOpening::Reading;
+    int fd;
+    if (!file.Writable) {
+        // Nothing is fetched until the first read: till then the handle is an empty
+        // file of no name (a file, not a device), opened for reading only.
+        fd = EmptyReadOnlyFile();
+        if (fd < 0) return DosErrorAccessDenied;
+    } else {
+        file.HostFile = NewHostFile();
+        if (file.HostFile.empty()) return DosErrorAccessDenied;
+        fd = open(file.HostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return Abandon(-1, file.HostFile);
+        file.Fetched = true;
+    }
+    if (how == ImageOpening::Creating) {
+        // DOS makes the entry at once, empty and with normal attributes (the old
+        // contents, if any, are given up: their clusters are free again).
+        if (!StoreImageFile(volume, file.HostFile, file.Path)) return Abandon(fd, file.HostFile);
+    } else if (how == ImageOpening::Writing) {
+        bool fetched = FetchImageFile(volume, file.Path, file.HostFile) &&
+                       ReplaceDescriptor(fd, file.HostFile, O_RDWR);
+        if (!fetched) return Abandon(fd, file.HostFile);
+        file.KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
+        file.OwnClusters = (uint32_t)ImageClusters(volume, entry.Size);
+    }
+    file.Descriptor = fd;
+    OpenFiles.push_back(file);
+    *descriptor = fd;
+    return 0;
+}
+
+uint16_t ImageBeforeRead(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file || file->Fetched) return 0;
+    file->Fetched = true;
+    std::string hostFile = NewHostFile();
+    bool fetched = !hostFile.empty() &&
+                   FetchImageFile(*Volumes[file->Drive], file->Path, hostFile) &&
+                   ReplaceDescriptor(descriptor, hostFile, O_RDONLY);
+    DropHostFile(hostFile);  // the descriptor holds the copy from now on
+    return fetched ? 0 : DosErrorAccessDenied;
+}
+
+// The clusters the other open files of a drive will take when they are stored,
+// beyond those they hold already.
+static int64_t ClustersPending(const OpenImageFile& file, const ImageVolume& volume) {
+    int64_t pending = 0;
+    for (const OpenImageFile& other : OpenFiles) {
+        if (&other == &file || other.Drive != file.Drive || !other.Writable) continue;
+        int64_t held = other.OwnClusters;
+        int64_t more = (int64_t)ImageClusters(volume, HostSize(other.Descriptor)) - held;
+        if (more > 0) pending += more;
+    }
+    return pending;
+}
+
+uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file || !file->Writable) return count;
+    file->Changed = true;
+    ImageVolume& volume = *Volumes[file->Drive];
+    off_t at = lseek(descriptor, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    // The clusters the file needs for this write beyond those it holds already.
+    int64_t needed = (int64_t)ImageClusters(volume, (uint64_t)at + count) - file->OwnClusters;
+    int64_t pending = ClustersPending(*file, volume);
+    if (needed <= 0 || ImageFreeAtLeast(volume) / volume.Place.ClusterBytes - pending >= needed)
+        return count;
+    // Near full: what fits, by the clusters mtools counts free now.
+    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes - pending;
+    if (clusters < 0) clusters = 0;
+    uint64_t limit = (uint64_t)(clusters + file->OwnClusters) * volume.Place.ClusterBytes;
+    if ((uint64_t)at >= limit) return 0;
+    uint64_t room = limit - (uint64_t)at;
+    return room < count ? (uint16_t)room : count;
+}
+
+// Writes an open file's host copy back to the volume when it changed.
+static uint16_t Store(OpenImageFile& file) {
+    if (!file.Changed) return 0;
+    file.Changed = false;
+    ImageVolume& volume = *Volumes[file.Drive];
+    if (!StoreImageFile(volume, file.HostFile, file.Path)) return ImageWriteError;
+    file.OwnClusters = (uint32_t)ImageClusters(volume, HostSize(file.Descriptor));
+    if (file.KeptAttr && !SetImageAttributes(volume, file.Path, file.KeptAttr | DosAttrArchive))
+        return ImageWriteError;
+    return 0;
+}
+
+uint16_t ImageCommit(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    return file ? Store(*file) : 0;
+}
+
+uint16_t ImageClosing(int descriptor) {
+    OpenImageFile* file = OpenFileOf(descriptor);
+    if (!file) return 0;
+    uint16_t error = Store(*file);
+    std::string hostFile = file->HostFile;
+    OpenFiles.erase(OpenFiles.begin() + (file - OpenFiles.data()));
+    DropHostFile(hostFile);
+    return error;
+}
+
+// At exit DOS closes the files that are still open, and so their contents reach
+// the disk as far as they were written; the host copies go with the folder.
+static void StoreEveryOpenFile() {
+    while (!OpenFiles.empty()) {
+        int fd = OpenFiles.back().Descriptor;
+        ImageClosing(fd);
+        close(fd);
+    }
+}

@@ -1,0 +1,217 @@
+// image_kind.cpp: recognises raw disk images (a FAT volume, an MBR hard disk, a
+// fixed VHD) by their first and last sectors, and names the formats that are not raw.
+#include "platform/host/image_kind.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+const uint64_t Sector = 512;
+
+static uint16_t Little16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
+static uint32_t Little32(const uint8_t* p) {
+    return (uint32_t)Little16(p) | (uint32_t)Little16(p + 2) << 16;
+}
+static uint32_t Big32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// One sector of the file at `offset`; false when the file ends before it.
+static bool ReadSector(int fd, uint64_t offset, uint8_t sector[Sector]) {
+    return pread(fd, sector, Sector, (off_t)offset) == (ssize_t)Sector;
+}
+
+static bool IsPowerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
+
+// True when a sector is a FAT boot sector: its BIOS parameter block holds values a
+// FAT volume can have (FAT12, FAT16 or FAT32).
+static bool IsFatBootSector(const uint8_t* s) {
+    if (s[0] != 0xEB && s[0] != 0xE9) return false;     // 0: jump to the boot code
+    uint16_t bytesPerSector = Little16(s + 11);          // 11: bytes per sector
+    uint8_t perCluster = s[13];                          // 13: sectors per cluster
+    uint16_t reserved = Little16(s + 14);                // 14: reserved sectors
+    uint8_t fats = s[16];                                // 16: number of FATs
+    uint8_t media = s[21];                               // 21: media descriptor
+    uint32_t total = Little16(s + 19) ? Little16(s + 19) : Little32(s + 32);  // 19, 32
+    return bytesPerSector >= 512 && bytesPerSector <= 4096 && IsPowerOfTwo(bytesPerSector) &&
+           IsPowerOfTwo(perCluster) && reserved >= 1 && (fats == 1 || fats == 2) &&
+           (media == 0xF0 || media >= 0xF8) && total > 0;
+}
+
+// The bytes of one cluster: bytes per sector (11) times sectors per cluster (13).
+static uint32_t ClusterBytes(const uint8_t* boot) {
+    return (uint32_t)Little16(boot + 11) * boot[13];
+}
+
+// Partition types DOS gives a drive letter to.
+static bool IsFatType(uint8_t type) {
+    return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0B || type == 0x0C ||
+           type == 0x0E;
+}
+static bool IsExtendedType(uint8_t type) { return type == 0x05 || type == 0x0F || type == 0x85; }
+
+// One partition of an MBR disk: its number (1 to 4 primary, 5 on logical), type
+// and first byte.
+struct Partition {
+    int Number;
+    uint8_t Type;
+    uint64_t Start;
+};
+
+// The partitions of an MBR: the four primary entries (from byte 446, 16 bytes each:
+// 4 type, 8 first sector), then the logical ones along the chain of extended boot
+// records, each holding its partition and the link to the next.
+static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
+    std::vector<Partition> found;
+    uint64_t extended = 0;
+    for (int i = 0; i < 4; i++) {
+        const uint8_t* e = mbr + 446 + 16 * i;
+        if (e[4] == 0) continue;
+        if (IsExtendedType(e[4]) && !extended) extended = Little32(e + 8) * Sector;
+        else found.push_back({i + 1, e[4], Little32(e + 8) * Sector});
+    }
+    uint64_t link = extended;
+    uint8_t ebr[Sector];
+    for (int number = 5; link && number < 5 + 64 && ReadSector(fd, link, ebr); number++) {
+        if (ebr[510] != 0x55 || ebr[511] != 0xAA) break;
+        const uint8_t* own = ebr + 446;
+        const uint8_t* next = ebr + 462;
+        if (own[4]) found.push_back({number, own[4], link + Little32(own + 8) * Sector});
+        bool more = IsExtendedType(next[4]) && Little32(next + 8);
+        link = more ? extended + Little32(next + 8) * Sector : 0;
+    }
+    return found;
+}
+
+// A name for the raw copy of `file` in the conversion hint.
+static std::string RawName(const std::string& file) {
+    size_t slash = file.rfind('/');
+    size_t dot = file.rfind('.');
+    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? file.substr(0, dot)
+                           : file;
+    std::string raw = stem + ".img";
+    return raw == file ? stem + "-raw.img" : raw;
+}
+
+// The format of an image that is not raw, from its first sector and its last 512
+// bytes; null for a raw image.
+static const char* NonRawFormat(const uint8_t* first, const uint8_t* footer) {
+    if (std::memcmp(first, "QFI\xfb", 4) == 0) return "a qcow2 image";
+    if (std::memcmp(first, "vhdxfile", 8) == 0) return "a VHDX image";
+    if (std::memcmp(first, "KDMV", 4) == 0 || std::memcmp(first, "# Disk DescriptorFile", 21) == 0)
+        return "a VMDK image";
+    if (Little32(first + 0x40) == 0xBEDA107F) return "a VirtualBox VDI image";  // 40h: signature
+    // A VHD footer: "conectix", and its disk type at byte 60 (2 fixed, 3 dynamic,
+    // 4 differencing). Dynamic and differencing ones also start with a copy of it.
+    const uint8_t* vhd = std::memcmp(first, "conectix", 8) == 0 ? first
+                         : std::memcmp(footer, "conectix", 8) == 0 ? footer
+                                                                   : nullptr;
+    if (vhd && Big32(vhd + 60) == 3) return "a dynamic VHD image";
+    if (vhd && Big32(vhd + 60) == 4) return "a differencing VHD image";
+    return nullptr;
+}
+
+// True when another program holds a lock on the file, as QEMU does on the images
+// it runs: a record lock (POSIX or open-file) or a whole-file lock (flock).
+static bool LockedElsewhere(int fd) {
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    flock(fd, LOCK_UN);
+    return false;
+}
+
+// Fills `problem` and returns false.
+static bool Refuse(std::string* problem, const std::string& text) {
+    *problem = text;
+    return false;
+}
+
+bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
+                     std::string* problem) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+    // A file, or a block device (a card or disk of a real DOS PC): its size is
+    // where it ends.
+    struct stat st;
+    uint8_t first[Sector] = {0}, footer[Sector] = {0};
+    off_t size = lseek(fd, 0, SEEK_END);
+    bool ok = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) &&
+              size >= (off_t)Sector && ReadSector(fd, 0, first) &&
+              ReadSector(fd, (uint64_t)size - Sector, footer);
+    if (!ok) {
+        close(fd);
+        return Refuse(problem, "not a folder, nor a disk image (too short)");
+    }
+    if (LockedElsewhere(fd)) {
+        close(fd);
+        return Refuse(problem, "another program holds the image locked (an emulator that "
+                               "runs it?): shut that down first");
+    }
+    if (const char* format = NonRawFormat(first, footer)) {
+        close(fd);
+        return Refuse(problem, std::string(format) + ", not a raw disk image; convert it with: "
+                                      "qemu-img convert -O raw " + file + " " + RawName(file));
+    }
+    place->File = file;
+    if (IsFatBootSector(first)) {
+        close(fd);
+        if (partition > 0)
+            return Refuse(problem, "a FAT volume without a partition table: drop the @" +
+                                       std::to_string(partition));
+        place->Offset = 0;
+        place->ClusterBytes = ClusterBytes(first);
+        return true;
+    }
+    if (first[510] != 0x55 || first[511] != 0xAA) {
+        close(fd);
+        return Refuse(problem, "not a folder, nor a FAT disk image (no boot sector or partition table)");
+    }
+    std::vector<Partition> partitions = ReadPartitions(fd, first);
+    for (const Partition& p : partitions) {
+        if (partition ? p.Number != partition : !IsFatType(p.Type)) continue;
+        uint8_t boot[Sector];
+        bool fat = ReadSector(fd, p.Start, boot) && IsFatBootSector(boot);
+        if (!fat && !partition) continue;
+        close(fd);
+        if (!fat) {
+            char type[8];
+            std::snprintf(type, sizeof type, "%02Xh", p.Type);
+            return Refuse(problem, "partition " + std::to_string(partition) +
+                                       " (type " + type + ") holds no FAT volume");
+        }
+        place->Offset = p.Start;
+        place->ClusterBytes = ClusterBytes(boot);
+        return true;
+    }
+    close(fd);
+    if (partition)
+        return Refuse(problem, "the disk has no partition " + std::to_string(partition));
+    return Refuse(problem, "the disk has no FAT partition");
+}
+
+void SplitPartitionSuffix(const std::string& text, std::string* file, int* partition) {
+    *file = text;
+    *partition = 0;
+    size_t at = text.rfind('@');
+    if (at == std::string::npos || at + 1 >= text.size() || text.size() - at > 4) return;
+    int n = 0;
+    for (size_t i = at + 1; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9') return;
+        n = n * 10 + (text[i] - '0');
+    }
+    struct stat st;
+    if (n == 0 || stat(text.c_str(), &st) == 0 || stat(text.substr(0, at).c_str(), &st) != 0)
+        return;
+    *file = text.substr(0, at);
+    *partition = n;
+}

@@ -1,0 +1,24 @@
+// image_kind.h: what kind of disk image a file is, and where its FAT volume lies.
+#ifndef QORVAL_IMAGE_KIND_H
+#define QORVAL_IMAGE_KIND_H
+
+#include <string>
+
+#include "platform/host/image_tools.h"
+
+// Finds the FAT volume of a disk image: the volume itself when the file starts with
+// a FAT boot sector (a floppy or a disk without a partition table), else the first
+// FAT partition of its MBR, or partition `partition` (1 to 4 the primary ones, 5 on
+// the logical ones of an extended partition) when it is not 0. A fixed VHD is a raw
+// image with a 512-byte footer and reads as one. False, with what is wrong in
+// `problem` (a phrase to follow the option it came from), for a file that is no
+// such image: images that are not raw (dynamic VHD, qcow2, VDI, VMDK, VHDX) are
+// named with the command that converts them.
+bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
+                     std::string* problem);
+
+// Takes "FILE@N" apart when FILE exists and FILE@N does not: the file and N.
+// Otherwise the whole text is the file and the partition is 0 (the first FAT one).
+void SplitPartitionSuffix(const std::string& text, std::string* file, int* partition);
+
+#endif

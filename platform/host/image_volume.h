@@ -1,0 +1,72 @@
+// image_volume.h: the FAT volume of one drive, worked on only through mtools:
+// directory listings read once and kept until the program changes that directory,
+// file contents moved in and out through host files, the free space.
+#ifndef QORVAL_IMAGE_VOLUME_H
+#define QORVAL_IMAGE_VOLUME_H
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/image_tools.h"
+
+// A path on the volume: its components from the root, upper-case 8.3 names.
+typedef std::vector<std::string> ImagePath;
+
+// One directory entry as DOS sees it.
+struct ImageEntry {
+    std::string Name;  // the 8.3 name the entry holds, upper case: "WIN.INI", "."
+    uint8_t Attr = 0;  // DOS attribute bits
+    uint32_t Size = 0;
+    uint32_t Time = 0;  // packed DOS date (high word) and time (low word)
+};
+
+struct ImageVolume {
+    ImageVolumePlace Place;
+    // Listings in directory order, by the directory's path ("" the root, "FONTS\SUB").
+    std::map<std::string, std::vector<ImageEntry>> Listings;
+    // Free space: exactly FreeBytes when FreeExact (as the last listing counted it),
+    // else at least FreeBytes (each change since took at most what it could take);
+    // -1 when not known at all.
+    int64_t FreeBytes = -1;
+    bool FreeExact = false;
+};
+
+// The entries of a directory, "." and ".." included, in the directory's order;
+// null when the path names no directory.
+const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath& directory);
+
+// Finds the entry a path names (never "." or ".."): 0, 2 when its directory holds
+// no such entry, 3 when the directory does not exist.
+uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* entry);
+
+// The bytes free on the volume, as mtools counts them now.
+int64_t ImageFreeBytes(ImageVolume& volume);
+// Bytes that are free at the least: what the last count less what the program's
+// changes since can have taken (no mtools command when that is known).
+int64_t ImageFreeAtLeast(ImageVolume& volume);
+
+// The clusters a file of `bytes` takes on the volume.
+uint64_t ImageClusters(const ImageVolume& volume, uint64_t bytes);
+
+// Moves a file's contents out to a host file, or in from one (making or replacing
+// the entry, with normal attributes). False when mtools could not; a store that
+// fails for want of room leaves no entry behind (mtools removes it).
+bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::string& hostFile);
+bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path);
+
+// Changes to entries; false when mtools could not make them.
+bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path);
+bool DeleteImageFile(ImageVolume& volume, const ImagePath& path);
+bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to);
+// Sets the read-only, hidden and system bits of an entry to those of `attr`.
+bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr);
+
+// The listing of one directory, from what `mdir -a` and `mattrib -X` print for it
+// (exposed for the tests). False when the two do not describe the same entries.
+bool ParseImageListing(const std::string& mdirOutput, const std::string& mattribOutput,
+                       std::vector<ImageEntry>* entries, int64_t* freeBytes);
+
+#endif

@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""image_kinds.py: the host edition on each kind of disk image it takes, and on the
+kinds it refuses, and on a volume that fills up.
+
+Every kind in KINDS gets the same small disk (the scenario windows-first-install's
+before/) on its FAT volume; `qorval --drive C=IMAGE[@N]` with the key Y must print
+the same bytes, end with the same code and leave the same files as the same run on a
+drive folder; the bytes outside the volume (other partitions, a VHD footer) stay as
+they were, and fsck.fat -n finds the volume clean. A run that changes nothing (the
+answer N, a second install, a Ctrl-Break at the prompt) leaves the image's bytes
+as they were, and no host copies behind. Every file in REFUSED gets exit
+code 2, one line on standard error that names what is wrong (and for an image that
+is not raw, the qemu-img command that converts it) before the usual Try line, and
+is left unchanged.
+The full-floppy runs install on a floppy with little room left, for a range of free
+space: each run ends in 0 or runtime error 101 (or 3, when the font directory found
+no room), WIN.INI is its old or its new self, its backup is whole once it is new,
+and the volume is clean.
+
+  image_kinds.py --host build/qorval
+"""
+
+import argparse
+import filecmp
+import hashlib
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
+import image  # noqa: E402
+from tally import Tally  # noqa: E402
+
+SECTOR = 512
+FIXTURE = os.path.join(HERE, '..', 'scenarios', 'windows-first-install', 'before')
+OPTIONS = ['--cd', 'C:\\FONTS', '--path', 'C:\\DOS;C:\\WINDOWS', '--console', 'raw']
+MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK='1', MTOOLS_NO_VFAT='1', MTOOLSRC='/dev/null')
+
+
+def tool(*command):
+    done = subprocess.run(command, capture_output=True, env=MTOOLS_ENV)
+    if done.returncode != 0:
+        raise RuntimeError('%s: %s' % (' '.join(command), done.stderr.decode(errors='replace')))
+    return done.stdout.decode(errors='replace')
+
+
+# ---- Building images ----------------------------------------------------------------------
+
+def mbr_disk(path, total_sectors, entries):
+    """A disk with an MBR; entries are (type, first sector, sectors)."""
+    mbr = bytearray(SECTOR)
+    for i, (kind, first, count) in enumerate(entries):
+        mbr[446 + 16 * i:462 + 16 * i] = struct.pack('<B3sB3sII', 0, b'\xfe\xff\xff', kind,
+                                                     b'\xfe\xff\xff', first, count)
+    mbr[510:512] = b'\x55\xaa'
+    with open(path, 'wb') as f:
+        f.write(mbr)
+        f.truncate(total_sectors * SECTOR)
+
+
+def write_sector(path, sector, data):
+    with open(path, 'r+b') as f:
+        f.seek(sector * SECTOR)
+        f.write(data)
+
+
+def mkfs(path, first, count, *fat):
+    tool('mkfs.fat', *fat, '--offset', str(first), '-h', str(first), path, str(count // 2))
+
+
+def fill(path, offset, folder=FIXTURE):
+    where = '%s@@%d' % (path, offset)
+    for root, dirs, files in os.walk(folder):
+        rel = os.path.relpath(root, folder)
+        target = '::/' + ('' if rel == '.' else rel + '/')
+        for name in sorted(dirs):
+            tool('mmd', '-i', where, target + name)
+        for name in sorted(files):
+            if name != '.keep':
+                tool('mcopy', '-i', where, os.path.join(root, name), target + name)
+
+
+def mbr_fat16(work):
+    path = os.path.join(work, 'fat16.img')
+    mbr_disk(path, 63 + 16384, [(0x06, 63, 16384)])
+    mkfs(path, 63, 16384, '-F', '16', '-s', '1')
+    return path, '', 63 * SECTOR
+
+
+def mbr_fat32(work):
+    path = os.path.join(work, 'fat32.img')
+    count = 72000  # one sector a cluster: above FAT32's least 65525 clusters
+    mbr_disk(path, 2048 + count, [(0x0C, 2048, count)])
+    mkfs(path, 2048, count, '-F', '32', '-s', '1')
+    return path, '', 2048 * SECTOR
+
+
+def second_partition(work):
+    """Two FAT16 partitions: the run is on the second (@2); the first, with files of
+    its own, must stay as it was."""
+    path = os.path.join(work, 'two.img')
+    mbr_disk(path, 63 + 2 * 8192, [(0x06, 63, 8192), (0x06, 63 + 8192, 8192)])
+    mkfs(path, 63, 8192, '-F', '16', '-s', '1')
+    mkfs(path, 63 + 8192, 8192, '-F', '16', '-s', '1')
+    fill(path, 63 * SECTOR)
+    return path, '@2', (63 + 8192) * SECTOR
+
+
+def logical_partition(work):
+    """An extended partition holding one logical FAT16 drive, partition 5."""
+    path = os.path.join(work, 'logical.img')
+    mbr_disk(path, 63 + 63 + 8192, [(0x05, 63, 63 + 8192)])
+    ebr = bytearray(SECTOR)
+    ebr[446:462] = struct.pack('<B3sB3sII', 0, b'\xfe\xff\xff', 0x06, b'\xfe\xff\xff', 63, 8192)
+    ebr[510:512] = b'\x55\xaa'
+    write_sector(path, 63, ebr)
+    mkfs(path, 126, 8192, '-F', '16', '-s', '1')
+    return path, '@5', 126 * SECTOR
+
+
+def floppy(work):
+    path = os.path.join(work, 'floppy.img')
+    tool('mkfs.fat', '-C', path, '1440')
+    return path, '', 0
+
+
+def fixed_vhd(work):
+    raw, _, offset = mbr_fat16(work)
+    path = os.path.join(work, 'fixed.vhd')
+    tool('qemu-img', 'convert', '-f', 'raw', '-O', 'vpc', '-o', 'subformat=fixed', raw, path)
+    return path, '', offset
+
+
+# (what, builder): the builder makes an empty volume and returns (image, suffix, offset).
+KINDS = [
+    ('MBR hard disk, FAT16', mbr_fat16),
+    ('MBR hard disk, FAT32', mbr_fat32),
+    ('the second of two partitions', second_partition),
+    ('a logical partition', logical_partition),
+    ('1.44 MB floppy, FAT12', floppy),
+    ('fixed VHD', fixed_vhd),
+]
+
+
+def converted(fmt, *options):
+    def build(work):
+        raw, _, _ = mbr_fat16(work)
+        path = os.path.join(work, 'disk.' + fmt)
+        tool('qemu-img', 'convert', '-f', 'raw', '-O', fmt, *options, raw, path)
+        return path, ''
+    return build
+
+
+def suffixed(suffix):
+    def build(work):
+        return mbr_fat16(work)[0], suffix
+    return build
+
+
+def locked(work):
+    """A raw image another program holds a lock on, as QEMU does on a disk it runs
+    (a lock taken by a child that sleeps until the test is over)."""
+    path = mbr_fat16(work)[0]
+    holder = subprocess.Popen([sys.executable, '-c',
+                               'import fcntl, sys, time\n'
+                               'f = open(sys.argv[1], "rb")\n'
+                               'fcntl.lockf(f, fcntl.LOCK_SH)\n'
+                               'print("held", flush=True)\n'
+                               'time.sleep(60)\n', path], stdout=subprocess.PIPE)
+    holder.stdout.readline()
+    HOLDERS.append(holder)
+    return path, ''
+
+
+HOLDERS = []  # the lock holders, ended after the run
+
+
+def not_an_image(work):
+    path = os.path.join(work, 'notes.txt')
+    with open(path, 'wb') as f:
+        f.write(b'not a disk\r\n' * 100)
+    return path, ''
+
+
+# (what, builder returning (file, suffix), words the one line must hold)
+REFUSED = [
+    ('dynamic VHD', converted('vpc'), ['dynamic VHD', 'qemu-img convert -O raw']),
+    ('qcow2', converted('qcow2'), ['qcow2', 'qemu-img convert -O raw']),
+    ('VDI', converted('vdi'), ['VDI', 'qemu-img convert -O raw']),
+    ('VMDK', converted('vmdk'), ['VMDK', 'qemu-img convert -O raw']),
+    ('no partition 3', suffixed('@3'), ['no partition 3']),
+    ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
+    ('an image another program holds locked', locked, ['another program holds the image locked']),
+]
+
+
+# ---- Checks -------------------------------------------------------------------------------
+
+def run(qorval, drive, keys=b'Y'):
+    return subprocess.run([qorval, '--drive', 'C=' + drive] + OPTIONS, input=keys,
+                          capture_output=True, timeout=60)
+
+
+def digest_outside(path, offset, length):
+    h = hashlib.sha256()
+    with open(path, 'rb') as f:
+        h.update(f.read(offset))
+        f.seek(offset + length)
+        h.update(f.read())
+    return h.hexdigest()
+
+
+def volume_length(path, offset):
+    with open(path, 'rb') as f:
+        f.seek(offset)
+        boot = f.read(SECTOR)
+    total = struct.unpack_from('<H', boot, 19)[0] or struct.unpack_from('<I', boot, 32)[0]
+    return total * struct.unpack_from('<H', boot, 11)[0]
+
+
+def read_back(path, offset, work):
+    """The files of a volume, copied out by mtools into a new folder."""
+    back = os.path.join(work, 'back')
+    os.makedirs(back)
+    tool('mcopy', '-s', '-n', '-i', '%s@@%d' % (path, offset), '::/*', back + '/')
+    return back
+
+
+def same_folders(a, b):
+    """The differences between two folder trees, as lines."""
+    out = []
+    compared = filecmp.dircmp(a, b)
+    out += ['only on the folder: ' + n for n in compared.left_only]
+    out += ['only on the image: ' + n for n in compared.right_only]
+    out += ['differs: ' + n for n in filecmp.cmpfiles(a, b, compared.common_files, shallow=False)[1]]
+    for sub in compared.common_dirs:
+        out += same_folders(os.path.join(a, sub), os.path.join(b, sub))
+    return out
+
+
+def folder_run(qorval, work):
+    folder = os.path.join(work, 'folder')
+    shutil.copytree(FIXTURE, folder)
+    return run(qorval, folder), folder
+
+
+def check_kind(qorval, build, reference, work):
+    done_folder, folder = reference
+    path, suffix, offset = build(work)
+    fill(path, offset)
+    length = volume_length(path, offset)
+    outside = digest_outside(path, offset, length)
+    done = run(qorval, path + suffix)
+    problems = []
+    if done.stdout != done_folder.stdout:
+        problems.append('the console differs from the run on a folder')
+    if done.returncode != done_folder.returncode or done.stderr:
+        problems.append('exit %d, stderr %r' % (done.returncode, done.stderr))
+    if digest_outside(path, offset, length) != outside:
+        problems.append('bytes outside the volume changed')
+    try:
+        image.check_volume(path, offset)
+    except image.HarnessError as error:
+        problems.append(str(error))
+    problems += same_folders(folder, read_back(path, offset, work))
+    return problems
+
+
+def check_refused(qorval, build, words, work):
+    path, suffix = build(work)
+    before = hashlib.sha256(open(path, 'rb').read()).hexdigest()
+    done = run(qorval, path + suffix)
+    lines = done.stderr.decode(errors='replace').splitlines()
+    problems = []
+    if (done.returncode != 2 or done.stdout or len(lines) != 2 or
+            not lines[1].startswith("Try '")):
+        problems.append('exit %d, stdout %r, stderr %r: want 2, nothing, one line and the '
+                        'Try line' % (done.returncode, done.stdout, lines))
+    problems += ['the line lacks %r: %r' % (w, lines[:1]) for w in words if w not in lines[0]]
+    if hashlib.sha256(open(path, 'rb').read()).hexdigest() != before:
+        problems.append('the file changed')
+    while HOLDERS:
+        holder = HOLDERS.pop()
+        holder.kill()
+        holder.wait()
+    return problems
+
+
+def check_untouched(qorval, work):
+    """A run that changes nothing does not write the image: the answer N, and a
+    second install that finds everything in place."""
+    path, _, offset = mbr_fat16(work)
+    fill(path, offset)
+
+    def state():
+        with open(path, 'rb') as f:
+            return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
+
+    problems = []
+    for keys, what in ((b'N', 'the answer N'), (b'Y', None), (b'Y', 'a second install')):
+        before = state()
+        done = run(qorval, path, keys)
+        if done.returncode != 0:
+            problems.append('%s: exit %d' % (what or 'the install', done.returncode))
+        if what and state() != before:
+            problems.append('%s wrote the image' % what)
+    return problems
+
+
+def check_break(qorval, work):
+    """A Ctrl-Break (SIGINT) at the Y/N prompt ends the run at once: the image as it
+    was, no host copies left behind in TMPDIR."""
+    path, _, offset = mbr_fat16(work)
+    fill(path, offset)
+    with open(path, 'rb') as f:
+        before = hashlib.sha256(f.read()).hexdigest()
+    temporary = os.path.join(work, 'tmp')
+    os.makedirs(temporary)
+    process = subprocess.Popen([qorval, '--drive', 'C=' + path] + OPTIONS, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, env=dict(os.environ, TMPDIR=temporary))
+    shown, deadline = b'', time.monotonic() + 30
+    while b'(Y/N)' not in shown and time.monotonic() < deadline:
+        if select.select([process.stdout], [], [], 1)[0]:
+            more = process.stdout.read1(4096)
+            if not more:
+                break
+            shown += more
+    process.send_signal(signal.SIGINT)
+    code = process.wait(timeout=30)
+    process.stdin.close()
+    process.stdout.close()
+    problems = [] if b'(Y/N)' in shown else ['no prompt came']
+    with open(path, 'rb') as f:
+        if hashlib.sha256(f.read()).hexdigest() != before:
+            problems.append('the image changed')
+    if code != 0:
+        problems.append('exit %d' % code)
+    if os.listdir(temporary):
+        problems.append('left in TMPDIR: %s' % os.listdir(temporary))
+    return problems
+
+
+def check_full(qorval, free, reference, work):
+    """One install on a floppy left with about `free` bytes."""
+    path, _, _ = floppy(work)
+    fill(path, 0)
+    listing = tool('mdir', '-i', path, '::/')
+    room = int(listing.split(' bytes free')[0].split('\n')[-1].replace(' ', ''))
+    filler = os.path.join(work, 'FILLER.BIN')
+    with open(filler, 'wb') as f:
+        f.truncate(room - free)
+    tool('mcopy', '-i', path, filler, '::/FILLER.BIN')
+    done = run(qorval, path)
+    problems = []
+    try:
+        image.check_volume(path, 0)
+    except image.HarnessError as error:
+        problems.append(str(error))
+    back = read_back(path, 0, work)
+    # A font directory that finds no room is not made (DOS refuses it with 5, as it
+    # refuses a name that is taken), and the first copy into it then ends the run
+    # with path not found, as on DOS.
+    no_directory = done.returncode == 3 and not os.path.isdir(os.path.join(back, 'WINDOWS', 'WEBFONTS'))
+    if done.returncode not in (0, 101) and not no_directory:
+        problems.append('exit %d' % done.returncode)
+    if done.returncode and not done.stdout.endswith(b'Runtime error %03d at ' % done.returncode
+                                                    + done.stdout.split(b' at ')[-1]):
+        problems.append('no runtime error line: %r' % done.stdout[-60:])
+    old = open(os.path.join(FIXTURE, 'WINDOWS', 'WIN.INI'), 'rb').read()
+    new = open(os.path.join(reference[1], 'WINDOWS', 'WIN.INI'), 'rb').read()
+    win_ini = open(os.path.join(back, 'WINDOWS', 'WIN.INI'), 'rb').read()
+    if win_ini not in (old, new):
+        problems.append('WIN.INI is neither old nor new (%d bytes)' % len(win_ini))
+    backup = os.path.join(back, 'FONTS', 'WIN.S00')
+    if os.path.exists(backup) and open(backup, 'rb').read() != old and win_ini == new:
+        problems.append('WIN.INI is new but its backup is not whole')
+    return problems, done.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--host', required=True, help='the host edition (build/qorval)')
+    args = parser.parse_args()
+    qorval = os.path.abspath(args.host)
+    session = tempfile.mkdtemp(prefix='qorval-image-kinds-')
+    tally = Tally('image kinds')
+    report = tally.report
+
+    try:
+        reference = folder_run(qorval, tempfile.mkdtemp(dir=session))
+        if reference[0].returncode != 0:
+            sys.exit('error: the run on a folder fails: %r' % (reference[0],))
+        for what, build in KINDS:
+            report(what, check_kind(qorval, build, reference, tempfile.mkdtemp(dir=session)))
+        report('no change, no write', check_untouched(qorval, tempfile.mkdtemp(dir=session)))
+        report('Ctrl-Break at the prompt', check_break(qorval, tempfile.mkdtemp(dir=session)))
+        for what, build, words in REFUSED:
+            report('refused: ' + what, check_refused(qorval, build, words,
+                                                     tempfile.mkdtemp(dir=session)))
+        codes = set()
+        for free in range(0, 12 * 512 + 1, 512):
+            problems, code = check_full(qorval, free, reference, tempfile.mkdtemp(dir=session))
+            codes.add(code)
+            report('full floppy, %d bytes free: exit %d' % (free, code), problems)
+        report('the full floppies end both ways (0 and 101)',
+               [] if {0, 101} <= codes else ['exit codes %s' % sorted(codes)])
+    finally:
+        shutil.rmtree(session, ignore_errors=True)
+    return tally.close()
+
+
+if __name__ == '__main__':
+    sys.exit(main())
