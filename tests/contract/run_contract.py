@@ -40,7 +40,9 @@ ATTRIBUTES = {'C': [('+r', 'FIND\\READONLY.TXT'), ('+r', 'HIDE\\READONLY.TXT'),
 F1 = b'\x00\x3b'  # a function key in the input file: 0, then its code (59)
 
 # (title, keys, PATH or None for unset, current directory, programs). The first key
-# chooses the part of the program: F file services, P the PATH walk, H hidden entries.
+# chooses the part of the program: F file services, P the PATH walk, H hidden entries,
+# I and B the interrupt handlers. Programs: both, dos (the host folders have no
+# hidden files; disk images do), or machine (the DOS machine's own interrupts).
 RUNS = [
     ('file services', b'F' + F1, None, 'C:\\TEST', 'both'),
     ('PATH unset, in C:\\TEST', b'P', None, 'C:\\TEST', 'both'),
@@ -53,8 +55,8 @@ RUNS = [
     ('PATH C:\\DOS', b'P', 'C:\\DOS', 'C:\\TEST', 'both'),
     ('PATH D:\\DATA;C:\\WINDOWS', b'P', 'D:\\DATA;C:\\WINDOWS', 'C:\\TEST', 'both'),
     ('hidden entries', b'H', None, 'C:\\TEST', 'dos'),
-    ('interrupt handlers', b'I', None, 'C:\\TEST', 'dos'),
-    ('Ctrl-Break not held', b'B', None, 'C:\\TEST', 'dos'),
+    ('interrupt handlers', b'I', None, 'C:\\TEST', 'machine'),
+    ('Ctrl-Break not held', b'B', None, 'C:\\TEST', 'machine'),
 ]
 
 
@@ -137,7 +139,8 @@ def main():
             sys.exit('error: no such program: %s' % binary)
 
     jobs = [(run, which) for run in RUNS for which in ('dos', 'host')
-            if run[4] in ('both', which) and not (args.update and which == 'host')]
+            if run[4] in ('both', which) or (run[4] == 'machine' and which == 'dos')
+            if not (args.update and which == 'host')]
     session = tempfile.mkdtemp(prefix='qorval-contract-')
     started = time.time()
 

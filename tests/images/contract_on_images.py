@@ -48,11 +48,12 @@ def main():
     session = tempfile.mkdtemp(prefix='qorval-contract-images-')
     try:
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
-            outcomes = list(pool.map(lambda r: one(binary, r, session), run_contract.RUNS))
+            runs = [r for r in run_contract.RUNS if r[4] != 'machine']
+            outcomes = list(pool.map(lambda r: one(binary, r, session), runs))
     finally:
         shutil.rmtree(session, ignore_errors=True)
     tally = Tally('contract on images')
-    for run, (lines, problems) in zip(run_contract.RUNS, outcomes):
+    for run, (lines, problems) in zip(runs, outcomes):
         title = run[0]
         if lines != expected.get(title):
             diff = difflib.unified_diff(expected.get(title, []), lines, 'expected', 'image',
