@@ -53,10 +53,23 @@ static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
     return Result(carry, r);
 }
 
+// The name DosGetAttributes last found absent, until the next call that opens,
+// makes or renames an entry: a create of a free name just looked up is not
+// looked up again.
+static char AbsentName[DosNameCapacity];
+
+static bool IsAbsentName(const char* name) {
+    for (uint16_t i = 0; i < DosNameCapacity; i++) {
+        if (AbsentName[i] != name[i]) return false;
+        if (name[i] == 0) return true;
+    }
+    return false;
+}
+
 // 0, or the error DOS gives for writing or deleting the existing entry `name`.
 static uint16_t WriteRefusal(const char* name) {
     uint8_t attr;
-    if (QueryAttributes(name, &attr) != 0) return 0;
+    if (IsAbsentName(name) || QueryAttributes(name, &attr) != 0) return 0;
     return (attr & (DosAttrReadOnly | DosAttrDirectory)) ? DosErrorAccessDenied : 0;
 }
 
@@ -100,6 +113,10 @@ uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
     if (HasWildcards(name)) return DosErrorPathNotFound;
     uint16_t error = QueryAttributes(name, attr);
     if (error == 0 && RunsThroughFile(name)) return DosErrorPathNotFound;
+    AbsentName[0] = 0;
+    if (error == DosErrorFileNotFound)
+        for (uint16_t i = 0; i < DosNameCapacity && (AbsentName[i] = name[i]) != 0; i++) {
+        }
     return error;
 }
 
@@ -107,14 +124,17 @@ uint16_t DosMakeDirectory(const char* name) {
     uint8_t attr;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
+    AbsentName[0] = 0;
+    ForgetFreeSpace();
     DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
     return Result(CallDos(r), r);
 }
 
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
+    AbsentName[0] = 0;
     DosRegisters r = {.ax = function, .dx = Near(name)};
     bool carry = CallDos(r);
-    if (!carry) *handle = r.ax;
+    if (!carry) ForgetHandle(*handle = r.ax);
     return Result(carry, r);
 }
 
@@ -140,6 +160,7 @@ uint16_t DosCreate(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
+    NoteNewEntry();
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
 
@@ -163,6 +184,7 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
 }
 
 uint16_t DosClose(uint16_t handle) {
+    ForgetHandle(handle);
     DosRegisters r = {.ax = 0x3E00, .bx = handle};
     return Result(CallDos(r), r);
 }
@@ -177,6 +199,8 @@ uint16_t DosDelete(const char* name) {
 uint16_t DosRename(const char* from, const char* to) {
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
     if (RunsThroughFile(from) || RunsThroughFile(to)) return DosErrorPathNotFound;
+    AbsentName[0] = 0;
+    NoteNewEntry();
     DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
     return Result(CallDos(r), r);
 }

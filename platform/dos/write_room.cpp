@@ -7,6 +7,31 @@
 
 #include "platform/dos/dos_calls.h"
 
+// The last handle found to be a file, and its drive (0 = A:); no handle is FFFFh.
+static uint16_t FileHandle = 0xFFFF;
+static uint8_t FileDrive;
+
+// What the last free-space query learned of a drive (KnownDrive 0: nothing; else
+// the drive's number + 1), lowered since then by the most that every write and
+// every new directory entry of the program could have taken. So KnownFree never
+// exceeds the drive's free clusters (nothing else writes while the program runs;
+// a delete only frees clusters), and a write it holds needs no query.
+static uint8_t KnownDrive;
+static uint16_t KnownFree;
+static uint32_t KnownCluster;
+
+static void LowerKnownFree(uint32_t clusters) {
+    KnownFree = clusters < KnownFree ? (uint16_t)(KnownFree - clusters) : 0;
+}
+
+void ForgetHandle(uint16_t handle) {
+    if (handle == FileHandle) FileHandle = 0xFFFF;
+}
+
+void NoteNewEntry() { LowerKnownFree(1); }  // a directory may grow by a cluster
+
+void ForgetFreeSpace() { KnownDrive = 0; }
+
 // Moves the handle's position (INT 21h 42h, `how` 0 from the start, 1 from
 // here, 2 from the end) and gives the new one.
 static bool Seek(uint16_t handle, uint8_t how, uint32_t offset, uint32_t* at) {
@@ -17,20 +42,39 @@ static bool Seek(uint16_t handle, uint8_t how, uint32_t offset, uint32_t* at) {
     return true;
 }
 
-uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
-    DosRegisters info = {.ax = 0x4400, .bx = handle};
-    if (CallDos(info) || (info.dx & 0x80)) return count;  // a device, or no answer
-    DosRegisters space = {.ax = 0x3600, .dx = (uint16_t)((info.dx & 0x3F) + 1)};
-    CallDos(space);  // AX sectors per cluster (FFFFh: no such drive), BX free, CX bytes
-    if (space.ax == 0xFFFF || space.ax == 0 || space.cx == 0) return count;
-    uint32_t cluster = (uint32_t)space.ax * space.cx, position, size, back;
-    // The free clusters alone hold it: no need to learn where the file ends.
-    if ((uint32_t)space.bx * cluster >= count) return count;
+// The room of a write of `count` bytes that the free clusters alone may not
+// hold: what the file's last cluster still has, and the free ones.
+static uint16_t RoomNearFull(uint16_t handle, uint16_t count) {
+    uint32_t position, size, back;
     if (!Seek(handle, 1, 0, &position) || !Seek(handle, 2, 0, &size) ||
         !Seek(handle, 0, position, &back))
         return count;
-    uint32_t allocated = (size + cluster - 1) / cluster * cluster;
-    uint32_t room = allocated + (uint32_t)space.bx * cluster;
+    uint32_t allocated = (size + KnownCluster - 1) / KnownCluster * KnownCluster;
+    uint32_t room = allocated + (uint32_t)KnownFree * KnownCluster;
     if (position + count <= room) return count;
     return room > position ? (uint16_t)(room - position) : 0;
+}
+
+uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
+    if (handle != FileHandle) {
+        DosRegisters info = {.ax = 0x4400, .bx = handle};
+        if (CallDos(info) || (info.dx & 0x80)) return count;  // a device, or no answer
+        FileHandle = handle;
+        FileDrive = (uint8_t)(info.dx & 0x3F);
+    }
+    uint8_t drive = (uint8_t)(FileDrive + 1);
+    // A write of `count` bytes takes at most count / cluster + 2 new clusters.
+    if (KnownDrive != drive || (uint32_t)KnownFree * KnownCluster < (uint32_t)count + 2 * KnownCluster) {
+        KnownDrive = 0;
+        DosRegisters space = {.ax = 0x3600, .dx = drive};
+        CallDos(space);  // AX sectors per cluster (FFFFh: no such drive), BX free, CX bytes
+        if (space.ax == 0xFFFF || space.ax == 0 || space.cx == 0) return count;
+        KnownDrive = drive;
+        KnownFree = space.bx;
+        KnownCluster = (uint32_t)space.ax * space.cx;
+        // The free clusters alone hold it: no need to learn where the file ends.
+        if ((uint32_t)KnownFree * KnownCluster < count) count = RoomNearFull(handle, count);
+    }
+    LowerKnownFree(count / KnownCluster + 2);
+    return count;
 }

@@ -7,7 +7,16 @@
 
 // The part of `count` bytes, written at the handle's position, that fits in the
 // file's clusters and the drive's free ones: `count` itself for a device or
-// when the drive cannot tell.
+// when the drive cannot tell. The drive's free space is asked again only when
+// what was learned before, less the program's own writes since, may not hold it.
 uint16_t RoomForWrite(uint16_t handle, uint16_t count);
+
+// A handle was closed or newly opened: what was learned of the one before goes.
+void ForgetHandle(uint16_t handle);
+// A directory entry was made (a create or a rename): the directory may have
+// taken a cluster.
+void NoteNewEntry();
+// Free space the program cannot account for (a new directory): asked again.
+void ForgetFreeSpace();
 
 #endif
