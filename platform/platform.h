@@ -76,6 +76,11 @@ uint16_t DosRename(const char* from, const char* to);
 // Makes the system write out what it holds of an open file (INT 21h function
 // 68h), so that what is read back afterwards is what the disk holds.
 uint16_t DosCommit(uint16_t handle);
+// True when closing a file does what DosCommit does, so that a commit directly
+// before the close repeats it: on DOS, function 3Eh writes out what DOS holds of
+// a written file and updates its directory entry, as 68h does. The host's close
+// leaves that to the commit.
+bool DosCloseCommits();
 // True when an open handle is a character device (CON, NUL, AUX, PRN, ...), not a file.
 bool DosIsDevice(uint16_t handle);
 

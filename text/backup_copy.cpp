@@ -154,7 +154,7 @@ void CopyFile(const ShortText& source, const ShortText& target) {
         if (written != done) RunTimeError(ErrorDiskWrite, "CopyFile");
     } while (done == blockSize);
     EndOnError(DosClose(in), "CopyFile");
-    EndOnError(DosCommit(out), "CopyFile");
+    if (!DosCloseCommits()) EndOnError(DosCommit(out), "CopyFile");
     TemporaryFileClosed();
     EndOnError(DosClose(out), "CopyFile");
     EndOnError(CheckCopy(from.Chars, to.Chars, blocks <= 1 ? held : NotInBuffer), "CopyFile");

@@ -80,7 +80,7 @@ void CloseTextFile(TextFile& file) {
     RequireOpen(file, file.Writing, "CloseTextFile");
     if (file.Writing) {
         FlushBlock(file);
-        uint16_t error = DosCommit(file.Handle);
+        uint16_t error = DosCloseCommits() ? 0 : DosCommit(file.Handle);
         if (error) RunTimeError(error, "CommitFile");
     }
     file.IsOpen = false;

@@ -7,7 +7,7 @@
 // line gives its first 255 bytes, and its tail can still be copied whole with
 // CopyLineTail before the next read.
 // Writing: every line ends with a carriage return and a line feed; no Ctrl-Z.
-// Closing a written file commits it (DosCommit) first.
+// Closing a written file commits it (DosCommit) first, where the close alone does not.
 // Every failure ends the run through the run-time error routine.
 //
 // An open file holds one of TextBlockCount blocks shared by all text files (the

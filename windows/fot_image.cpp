@@ -194,7 +194,7 @@ void WriteFotFile(const FotImage& image, const ShortText& path) {
         if (!error && done != (uint16_t)image.Length) error = ErrorDiskWrite;
         if (!error) AddToDigest(written, image.Bytes, done);
     }
-    if (!error) error = DosCommit(handle);
+    if (!error && !DosCloseCommits()) error = DosCommit(handle);
     uint16_t closeError = DosClose(handle);
     if (!error) error = closeError;
     if (!error) error = CheckWrittenFile(name.Chars, written);

@@ -210,6 +210,8 @@ uint16_t DosCommit(uint16_t handle) {
     return Result(CallDos(r), r);
 }
 
+bool DosCloseCommits() { return true; }
+
 bool DosIsDevice(uint16_t handle) {
     DosRegisters r = {.ax = 0x4400, .bx = handle};
     return !CallDos(r) && (r.dx & 0x80);

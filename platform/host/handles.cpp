@@ -134,6 +134,8 @@ uint16_t DosCommit(uint16_t handle) {
     return fsync(file->Fd) == 0 ? 0 : DosErrorAccessDenied;
 }
 
+bool DosCloseCommits() { return false; }
+
 bool DosIsDevice(uint16_t handle) {
     OpenFile* file = FileOf(handle);
     struct stat st;
