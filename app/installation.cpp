@@ -41,8 +41,7 @@ void RunInstallation() {
     }
     OpenTextForReading(WinIniFile, WinIniPath);
     ReadWinIniFonts();
-    CloseTextFile(WinIniFile);
-    OpenTextForReading(WinIniFile, WinIniPath);
+    RewindTextFile(WinIniFile, WinIniPath);
     LocateNetscapeIni();
     if (NetscapeIniPath.Length > 0) SurveyNetscape();
     PlanInstallation();

@@ -9,6 +9,9 @@
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
 const uint16_t ErrorTooManyOpenFiles = 4;
 
+// HeldWhole before the first read, and after one that did not hold the whole text.
+const uint16_t FirstBlockDue = 0xFFFF, NotHeldWhole = 0xFFFE;
+
 static uint8_t Blocks[TextBlockCount][TextBlockSize];
 static TextFile* BlockOwner[TextBlockCount];
 
@@ -45,6 +48,7 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* bl
     file.Next = 0;
     file.Count = 0;
     file.Block = block;
+    file.HeldWhole = FirstBlockDue;
     StartDigest(file.Written);
 }
 
@@ -89,6 +93,18 @@ void CloseTextFile(TextFile& file) {
     if (error) RunTimeError(error, "CloseTextFile");
 }
 
+void RewindTextFile(TextFile& file, const ShortText& name) {
+    RequireOpen(file, false, "CloseTextFile");
+    if (file.HeldWhole >= NotHeldWhole) {
+        CloseTextFile(file);
+        OpenTextForReading(file, name);
+        return;
+    }
+    file.Next = 0;
+    file.Count = file.HeldWhole;
+    file.TextOver = file.TailPending = false;
+}
+
 // True when a byte of the text is in the block (reading the next block when this
 // one is used up); false at the end of the text. A read of a file that gives less
 // than it was asked for has reached the file's end, so no further call is made to
@@ -106,6 +122,8 @@ static bool HaveByte(TextFile& file) {
                 file.Count = (uint16_t)((const uint8_t*)ctrlZ - file.Block);
                 file.FileEnded = true;
             }
+            bool first = file.HeldWhole == FirstBlockDue;
+            file.HeldWhole = first && file.FileEnded ? file.Count : NotHeldWhole;
         }
         if (file.Count == 0) {
             file.TextOver = true;

@@ -34,6 +34,7 @@ struct TextFile {
     uint16_t Handle;
     uint16_t Next;   // reading: next byte of Block; writing: bytes held
     uint16_t Count;  // reading: bytes in Block
+    uint16_t HeldWhole;  // reading: the text's length when its first read held it all
     uint8_t* Block;  // the shared block it holds while open
     WriteDigest Written;  // writing: every byte handed to DOS, for the read-back check
 };
@@ -41,6 +42,10 @@ struct TextFile {
 void OpenTextForReading(TextFile& file, const ShortText& name);
 void CreateTextFile(TextFile& file, const ShortText& name);
 void CloseTextFile(TextFile& file);
+// Reads the text file `name`, open for reading as `file`, again from its start:
+// without a DOS call when its first read held the whole text (the block still
+// holds it), else closed and opened again.
+void RewindTextFile(TextFile& file, const ShortText& name);
 
 bool TextAtEnd(TextFile& file);
 void ReadTextLine(TextFile& file, ShortText& line);

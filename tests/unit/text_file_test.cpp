@@ -178,6 +178,39 @@ TEST_F(TextFileTest, LargeMixedFile) {
 
 // A rewrite copies a long line as its first 255 bytes and then its tail; a
 // reader that does not want the tail goes on with the next line.
+// A rewound text reads as from a fresh open, whether its first block held it
+// whole (the block is read again without DOS) or not, after any part was read.
+TEST_F(TextFileTest, RewindReadsTheTextAgainFromItsStart) {
+    const std::string longLine(600, 'L');
+    const std::string texts[] = {
+        "",
+        "a\r\n" + longLine + "\r\nb",
+        "one\r\ntwo\x1a" + Filler(2 * TextBlockSize),  // whole before its Ctrl-Z
+        Filler(TextBlockSize - 1),
+        Filler(TextBlockSize),
+        Filler(TextBlockSize + 5) + "\r\n" + longLine,
+    };
+    for (const std::string& bytes : texts) {
+        for (size_t before : {0, 1, 2, 100000}) {
+            SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, " + std::to_string(before) +
+                         " lines read before");
+            WriteFile("FONTS/IN.TXT", bytes);
+            TextFile file;
+            ShortText line;
+            OpenTextForReading(file, T("C:\\FONTS\\IN.TXT"));
+            for (size_t i = 0; i < before && !TextAtEnd(file); i++) ReadTextLine(file, line);
+            RewindTextFile(file, T("C:\\FONTS\\IN.TXT"));
+            std::vector<std::string> lines;
+            while (!TextAtEnd(file)) {
+                ReadTextLine(file, line);
+                lines.push_back(S(line));
+            }
+            CloseTextFile(file);
+            EXPECT_EQ(lines, ReferenceShortLines(bytes));
+        }
+    }
+}
+
 TEST_F(TextFileTest, LongLineTailCopiedOrSkipped) {
     std::string longLine;
     for (int i = 0; i < 700; i++) longLine += (char)('0' + i % 10);
