@@ -113,18 +113,11 @@ def run_session(workdir, disk, exe, lines, cycles, files=(), timeout=900):
              'c:', 'cd \\FONTS'] + lines + ['exit']
     with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
         f.write(('\r\n'.join(batch) + '\r\n').encode('ascii'))
-    conf = os.path.join(workdir, 'dosbox.conf')
     geometry = os.path.getsize(image) // (dosbox.SECTOR * dosbox.SECTORS_PER_TRACK * dosbox.HEADS)
-    with open(conf, 'w') as f:
-        f.write('[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=fixed %d\n[mixer]\nnosound=true\n'
-                '[dos]\nems=false\nkeyboardlayout=none\n'
-                '[autoexec]\nimgmount c "%s" -size %d,%d,%d,%d -t hdd -fs fat\n'
-                'mount %s "%s"\n%sRUN.BAT\n'
-                % (cycles, image, dosbox.SECTOR, dosbox.SECTORS_PER_TRACK,
-                   dosbox.HEADS, geometry, dosbox.CONTROL_DRIVE, control, CONTROL))
-    env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=workdir)
-    subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], env=env, cwd=workdir,
-                   stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout, check=False)
+    autoexec = ['imgmount c "%s" -size %d,%d,%d,%d -t hdd -fs fat' % (
+                    image, dosbox.SECTOR, dosbox.SECTORS_PER_TRACK, dosbox.HEADS, geometry),
+                'mount %s "%s"' % (dosbox.CONTROL_DRIVE, control), CONTROL + 'RUN.BAT']
+    dosbox.run_headless(autoexec, workdir, timeout, cycles='fixed %d' % cycles)
     return control
 
 

@@ -65,20 +65,8 @@ def run_session(images, control, timeout=120):
     lines += ['exit']
     with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
         f.write(dosbox._batch(lines))
-    conf = os.path.join(control, 'dosbox.conf')
-    with open(conf, 'w') as f:
-        f.write('[sdl]\nusescancodes=false\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\n'
-                'cycles=max\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
-                'tandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
-                '[midi]\nmpu401=none\n[dos]\nems=false\nkeyboardlayout=none\n'
-                '[autoexec]\nmount %s "%s"\n%sRUN.BAT\n'
-                % (dosbox.CONTROL_DRIVE, os.path.abspath(control), c))
-    env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=control)
-    try:
-        subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], cwd=control, env=env,
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise dosbox.HarnessError('DOSBox did not end within %g s (a run hangs?)' % timeout)
+    dosbox.run_headless(['mount %s "%s"' % (dosbox.CONTROL_DRIVE, os.path.abspath(control)),
+                         c + 'RUN.BAT'], control, timeout)
     results = []
     for i in range(len(images)):
         try:

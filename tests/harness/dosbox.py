@@ -255,6 +255,25 @@ def _build_images(setup, workdir):
     return images
 
 
+def run_headless(autoexec, workdir, timeout, cycles='max'):
+    """Runs one headless DOSBox session (no window, no sound) whose [autoexec] holds the
+    lines `autoexec`; its configuration and HOME are in `workdir`. A session that does
+    not end within `timeout` seconds raises HarnessError."""
+    conf = os.path.join(workdir, 'dosbox.conf')
+    with open(conf, 'w') as f:
+        f.write('[sdl]\nusescancodes=false\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\n'
+                'cycles=%s\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
+                'tandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
+                '[midi]\nmpu401=none\n[dos]\nems=false\nkeyboardlayout=none\n'
+                '[autoexec]\n%s\n' % (cycles, '\n'.join(autoexec)))
+    env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=workdir)
+    try:
+        subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], cwd=workdir, env=env,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError('DOSBox did not end within %g s (the program hangs?)' % timeout)
+
+
 def run(binary, setup, workdir):
     """Runs `binary` in headless DOSBox on the drives of `setup` (see disk.py), built
     as images under `workdir`: it is copied into the current directory under the name
@@ -289,20 +308,7 @@ def run(binary, setup, workdir):
     autoexec = [_mount_line(letter, images[letter], disk)
                 for letter, disk in sorted(setup.drives.items())]
     autoexec += ['mount %s "%s"' % (CONTROL_DRIVE, os.path.abspath(control)), c + 'RUN.BAT']
-    conf = os.path.join(workdir, 'dosbox.conf')
-    with open(conf, 'w') as f:
-        f.write('[sdl]\nusescancodes=false\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\n'
-                'cycles=max\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
-                'tandy=off\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
-                '[midi]\nmpu401=none\n[dos]\nems=false\nkeyboardlayout=none\n'
-                '[autoexec]\n' + '\n'.join(autoexec) + '\n')
-    env = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=workdir)
-    timeout = setup.timeout or TIMEOUT
-    try:
-        subprocess.run(['dosbox', '-conf', conf, '-noconsole', '-exit'], cwd=workdir, env=env,
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise HarnessError('DOSBox did not end within %g s (the program hangs?)' % timeout)
+    run_headless(autoexec, workdir, setup.timeout or TIMEOUT)
     try:
         with open(os.path.join(control, 'OUT.TXT'), 'rb') as f:
             console = f.read()
