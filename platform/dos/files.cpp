@@ -53,9 +53,9 @@ static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
     return Result(carry, r);
 }
 
-// The name DosGetAttributes last found absent, until the next call that opens,
-// makes or renames an entry: a create of a free name just looked up is not
-// looked up again.
+// The name DosGetAttributes last found absent, until the next call that makes or
+// renames an entry (opening a file makes none): a create of a free name just
+// looked up is not looked up again.
 static char AbsentName[DosNameCapacity];
 
 static bool IsAbsentName(const char* name) {
@@ -131,7 +131,6 @@ uint16_t DosMakeDirectory(const char* name) {
 }
 
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
-    AbsentName[0] = 0;
     DosRegisters r = {.ax = function, .dx = Near(name)};
     bool carry = CallDos(r);
     if (!carry) ForgetHandle(*handle = r.ax);
@@ -160,6 +159,7 @@ uint16_t DosCreate(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
+    AbsentName[0] = 0;
     NoteNewEntry();
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
