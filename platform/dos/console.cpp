@@ -3,6 +3,7 @@
 // and when the buffer is full, so the screen and a redirected file get the same
 // bytes in the same order as with one write per piece, in far fewer DOS calls.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 const uint16_t ConsoleBufferSize = 512;
@@ -10,7 +11,9 @@ const uint16_t ConsoleBufferSize = 512;
 static uint8_t ConsoleBuffer[ConsoleBufferSize];
 static uint16_t ConsoleHeld;
 
+// Standard output may be redirected to a file on the drive the program writes.
 static void WriteHandle1(const void* bytes, uint16_t count) {
+    NoteWrite(count);
     DosRegisters r = {.ax = 0x4000, .bx = 1, .cx = count, .dx = Near(bytes)};
     CallDos(r);
 }

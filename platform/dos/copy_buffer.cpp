@@ -2,6 +2,7 @@
 // DOS (function 48h), read and written with DS pointing at them. When DOS has
 // less than 256 bytes to give, a small block in the program's own data stands in.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 const uint16_t FallbackSize = 128;  // each of the two buffers
@@ -66,6 +67,7 @@ uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
 
 uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     TakeBuffer();
+    NoteWrite(count);  // the free space learned before no longer holds these bytes
     return TransferFar(0x4000, handle, CopySegment, BufferOffset, count, done);
 }
 

@@ -2,6 +2,7 @@
 // handlers: installing them, their answers, and the vectors put back at the end.
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/session.h"
+#include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 // Entry points in handlers.S, in the code segment; beside them the word
@@ -148,6 +149,7 @@ extern "C" __attribute__((regparm(0))) uint8_t CriticalErrorAnswer(uint16_t ax, 
                                                                   uint16_t si, uint16_t bp) {
     uint8_t kind = (uint8_t)(ax >> 8);
     bool retry = false;
+    ForgetFreeSpace();  // a drive failed, and its lines may go to a redirected file
     if (ErrorsShown) {
         WriteHeldConsoleByCharacters();
         PutChars("\r\n");  // the program's line may be open

@@ -30,6 +30,11 @@ void ForgetHandle(uint16_t handle) {
 
 void NoteNewEntry() { LowerKnownFree(1); }  // a directory may grow by a cluster
 
+// A write of `count` bytes takes at most count / cluster + 2 new clusters.
+void NoteWrite(uint16_t count) {
+    if (KnownDrive != 0) LowerKnownFree(count / KnownCluster + 2);
+}
+
 void ForgetFreeSpace() { KnownDrive = 0; }
 
 // Moves the handle's position (INT 21h 42h, `how` 0 from the start, 1 from
@@ -63,7 +68,6 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
         FileDrive = (uint8_t)(info.dx & 0x3F);
     }
     uint8_t drive = (uint8_t)(FileDrive + 1);
-    // A write of `count` bytes takes at most count / cluster + 2 new clusters.
     if (KnownDrive != drive || (uint32_t)KnownFree * KnownCluster < (uint32_t)count + 2 * KnownCluster) {
         KnownDrive = 0;
         DosRegisters space = {.ax = 0x3600, .dx = drive};
@@ -75,6 +79,6 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
         // The free clusters alone hold it: no need to learn where the file ends.
         if ((uint32_t)KnownFree * KnownCluster < count) count = RoomNearFull(handle, count);
     }
-    LowerKnownFree(count / KnownCluster + 2);
+    NoteWrite(count);
     return count;
 }

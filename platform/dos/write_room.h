@@ -13,10 +13,13 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count);
 
 // A handle was closed or newly opened: what was learned of the one before goes.
 void ForgetHandle(uint16_t handle);
+// A write that did not ask RoomForWrite (the copy buffer's) moved `count` bytes.
+void NoteWrite(uint16_t count);
 // A directory entry was made (a create or a rename): the directory may have
 // taken a cluster.
 void NoteNewEntry();
-// Free space the program cannot account for (a new directory): asked again.
+// Free space the program cannot account for (a new directory, a critical error):
+// asked again at the next write.
 void ForgetFreeSpace();
 
 #endif
