@@ -67,7 +67,11 @@ uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
 
 uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     TakeBuffer();
-    NoteWrite(count);  // the free space learned before no longer holds these bytes
+    // As DosWrite: a full disk is a short write; a write of nothing would move the end.
+    if (count > 0 && (count = RoomForWrite(handle, count)) == 0) {
+        *done = 0;
+        return 0;
+    }
     return TransferFar(0x4000, handle, CopySegment, BufferOffset, count, done);
 }
 
