@@ -161,7 +161,9 @@ def main():
                      % (result.exit_code, result.console.decode('cp862', 'replace')))
         need = bytes_needed(before, normal)
         if args.slice:
-            sizes = [0, need // 2] + [need + n * CLUSTER for n in (-4, -3, -2, -1, 0, 4)]
+            # 1024: a font copy meets the full disk (DOSBox would put the rest of
+            # its block in sectors no file owns).
+            sizes = [0, 1024, need // 2] + [need + n * CLUSTER for n in (-4, -3, -2, -1, 0, 4)]
         elif args.step:
             if not 0 < args.step <= 2048:
                 sys.exit('error: --step wants 1 to 2048 bytes')
