@@ -126,6 +126,32 @@ TEST_F(CopyTest, CopyFileOntoItselfKeepsTheSource) {
     }
 }
 
+// Copies of several fonts, in turn between two directories and within one: each
+// is copied, or kept as it is when it is its own target.
+TEST_F(CopyTest, CopyFileTellsEachPairOfDirectoriesApart) {
+    const std::string fonts[] = {"NTEXTMON", "WEHM"};
+    for (const std::string& font : fonts) WriteFile("FONTS/" + font + ".TTF", FontBytes(1000) + font);
+    const struct {
+        const char* directory;
+        bool copied;
+    } steps[] = {
+        {"C:\\WINDOWS\\WEBFONTS\\", true}, {"C:\\FONTS\\", false}, {"", false},
+        {"C:\\WINDOWS\\", true},           {"C:\\FONTS\\", false},
+    };
+    for (const auto& step : steps) {
+        for (const std::string& font : fonts) {
+            SCOPED_TRACE(std::string(step.directory) + font);
+            std::string target = std::string(step.directory) + font + ".TTF";
+            std::string hostTarget = std::string(step.directory).substr(step.copied ? 3 : 0);
+            for (char& c : hostTarget) c = c == '\\' ? '/' : c;
+            if (step.copied) WriteFile(hostTarget + font + ".TTF", "old");
+            CopyFile(T((font + ".TTF").c_str()), T(target.c_str()));
+            EXPECT_TRUE(ReadFile("FONTS/" + font + ".TTF") == FontBytes(1000) + font);
+            if (step.copied) EXPECT_TRUE(ReadFile(hostTarget + font + ".TTF") == FontBytes(1000) + font);
+        }
+    }
+}
+
 TEST_F(CopyTest, CopyFileFailuresEndTheRun) {
     WriteFile("FONTS/WEHM.TTF", "font");
     WriteFile("WINDOWS/OLD.TTF", "old");
