@@ -52,23 +52,21 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* bl
     StartDigest(file.Written);
 }
 
-void OpenTextForReading(TextFile& file, const ShortText& name) {
+// Opens an existing file for reading, or creates (empties) one for writing, and
+// gives it a block.
+static void StartOn(TextFile& file, const ShortText& name, bool writing, const char* place) {
     CheckPendingError();
-    uint8_t* block = TakeBlock(file, "OpenTextFile");
+    uint8_t* block = TakeBlock(file, place);
+    DosNameChars dosName = AsDosName(name);
     uint16_t handle;
-    uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
-    if (error) RunTimeError(error, "OpenTextFile");
-    StartFile(file, handle, false, block);
+    uint16_t error = writing ? DosCreate(dosName.Chars, &handle) : DosOpenForReading(dosName.Chars, &handle);
+    if (error) RunTimeError(error, place);
+    StartFile(file, handle, writing, block);
 }
 
-void CreateTextFile(TextFile& file, const ShortText& name) {
-    CheckPendingError();
-    uint8_t* block = TakeBlock(file, "CreateTextFile");
-    uint16_t handle;
-    uint16_t error = DosCreate(AsDosName(name).Chars, &handle);
-    if (error) RunTimeError(error, "CreateTextFile");
-    StartFile(file, handle, true, block);
-}
+void OpenTextForReading(TextFile& file, const ShortText& name) { StartOn(file, name, false, "OpenTextFile"); }
+
+void CreateTextFile(TextFile& file, const ShortText& name) { StartOn(file, name, true, "CreateTextFile"); }
 
 static void FlushBlock(TextFile& file) {
     if (file.Next == 0) return;
