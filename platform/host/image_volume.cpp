@@ -76,16 +76,19 @@ static long Number(const std::string& s, size_t from, size_t count) {
 }
 
 // One entry line of mdir: the name in columns 0-7, the extension in 9-11, then
-// "<DIR>" or the size, the date as YYYY-MM-DD and the time as HH:MM (a long name
-// may follow). False for any other line.
+// "<DIR>" or the size, the date as YYYY-MM-DD and the time as H:MM or HH:MM (mdir
+// pads an hour below 10 with a space; a long name may follow). False for any other
+// line.
 static bool ParseMdirLine(const std::string& line, ImageEntry* entry) {
     if (line.size() < 13 || line[0] == ' ' || line[8] != ' ' || line[12] != ' ') return false;
     std::vector<std::string> words = Words(line.substr(13));
     if (words.size() < 3) return false;
     const std::string &size = words[0], &date = words[1], &clock = words[2];
     long year = Number(date, 0, 4), month = Number(date, 5, 2), day = Number(date, 8, 2);
-    long hour = Number(clock, 0, 2), minute = Number(clock, 3, 2);
-    if (date.size() != 10 || clock.size() != 5 || year < 0 || month < 0 || day < 0 || hour < 0 ||
+    size_t colon = clock.find(':');
+    bool clockShaped = (colon == 1 || colon == 2) && clock.size() == colon + 3;
+    long hour = Number(clock, 0, colon), minute = Number(clock, colon + 1, 2);
+    if (date.size() != 10 || !clockShaped || year < 0 || month < 0 || day < 0 || hour < 0 ||
         minute < 0)
         return false;
     std::string name = UpperAscii(TrimRight(line.substr(0, 8)));

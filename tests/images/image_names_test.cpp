@@ -126,4 +126,34 @@ TEST_F(ImageNamesTest, ChangesLeaveTheLongNamesWholeAndTheVolumeClean) {
     EXPECT_NE(check.find("status 0"), std::string::npos) << check;
 }
 
+// mdir writes an hour below 10 with a space before it (" 7:05"): every hour of the
+// day must still give the entry its packed DOS date and time.
+TEST_F(ImageNamesTest, EntryTimesAsDosPacksThem) {
+    struct Case {
+        const char* name;
+        const char* stamp;  // local time, whole minutes: mdir shows no seconds
+        int year, month, day, hour, minute;
+    };
+    const Case cases[] = {
+        {"MIDNIGHT.TXT", "2000-01-01 00:00", 2000, 1, 1, 0, 0},
+        {"EARLY.TXT", "1999-04-03 07:05", 1999, 4, 3, 7, 5},
+        {"LATE.TXT", "2026-12-20 23:59", 2026, 12, 20, 23, 59},
+    };
+    std::string m = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
+    for (const Case& c : cases) {
+        std::string file = Folder + "/" + c.name;
+        Shell("printf x > " + file + " && touch -d '" + c.stamp + "' " + file);
+        Shell(m + "mcopy -m -i " + Image + " " + file + " ::/" + c.name);
+    }
+    std::string problem;
+    ASSERT_TRUE(HostMapImageDrive('A', Image, &problem)) << problem;  // a fresh listing
+    for (const Case& c : cases) {
+        DosFoundEntry entry;
+        ASSERT_EQ(DosFindFirst((std::string("A:\\") + c.name).c_str(), 0, &entry), 0) << c.name;
+        uint32_t date = (uint32_t)((c.year - 1980) << 9 | c.month << 5 | c.day);
+        uint32_t time = (uint32_t)(c.hour << 11 | c.minute << 5);
+        EXPECT_EQ(entry.Time, date << 16 | time) << c.name;
+    }
+}
+
 }  // namespace
