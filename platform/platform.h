@@ -36,8 +36,12 @@ struct DosFoundEntry {
     char Name[13];      // 8.3 name as the directory holds it, NUL-terminated
 };
 
+// The calls have C names (DosRead, not a C++ mangled name), so tools that stand
+// between the core and a platform (the tests' fault layers) name them plainly.
+extern "C" {
+
 // Defined by the program: the platform calls it once, after its own start-up.
-extern "C" void ProgramMain();
+void ProgramMain();
 
 // The DOS version word: major number in the low byte, minor in the high byte.
 uint16_t DosVersion();
@@ -119,5 +123,7 @@ uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
 void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count);
 uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
 bool DosCheckBufferMatches(uint16_t count);
+
+}  // extern "C"
 
 #endif

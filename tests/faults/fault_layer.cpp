@@ -22,6 +22,8 @@
 
 #include "platform/platform.h"
 
+// The host platform's own calls, renamed (C names, as platform.h gives them).
+extern "C" {
 uint16_t RealDosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry);
 uint16_t RealDosFindNext(DosFoundEntry* entry);
 uint16_t RealDosGetAttributes(const char* name, uint8_t* attr);
@@ -37,6 +39,7 @@ uint16_t RealDosDelete(const char* name);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
 [[noreturn]] void RealDosExit(uint8_t code);
+}
 
 // What the chosen call does instead of its normal work.
 enum class FaultKind { None, Error, ShortWrite, PowerCut };

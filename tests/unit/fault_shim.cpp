@@ -7,32 +7,31 @@ PlatformFaults Faults;
 
 void ResetFaults() { Faults = PlatformFaults(); }
 
-// The real calls (--wrap names them __real_<symbol>) and their stand-ins, by
-// their mangled C++ names.
+// The real calls (--wrap names them __real_<symbol>) and their stand-ins.
 extern "C" {
-uint16_t __real__Z9DosRenamePKcS0_(const char* from, const char* to);
-uint16_t __real__Z9DosDeletePKc(const char* name);
-uint16_t __real__Z8DosWritetPKvtPt(uint16_t handle, const void* buffer, uint16_t count,
+uint16_t __real_DosRename(const char* from, const char* to);
+uint16_t __real_DosDelete(const char* name);
+uint16_t __real_DosWrite(uint16_t handle, const void* buffer, uint16_t count,
                                     uint16_t* done);
 
-uint16_t __wrap__Z9DosRenamePKcS0_(const char* from, const char* to) {
+uint16_t __wrap_DosRename(const char* from, const char* to) {
     if (Faults.FailingRenames.count(++Faults.Renames)) return DosErrorAccessDenied;
-    return __real__Z9DosRenamePKcS0_(from, to);
+    return __real_DosRename(from, to);
 }
 
-uint16_t __wrap__Z9DosDeletePKc(const char* name) {
+uint16_t __wrap_DosDelete(const char* name) {
     if (++Faults.Deletes == Faults.FailingDelete) return DosErrorAccessDenied;
-    return __real__Z9DosDeletePKc(name);
+    return __real_DosDelete(name);
 }
 
-uint16_t __wrap__Z8DosWritetPKvtPt(uint16_t handle, const void* buffer, uint16_t count,
+uint16_t __wrap_DosWrite(uint16_t handle, const void* buffer, uint16_t count,
                                     uint16_t* done) {
     if (++Faults.Writes == Faults.LostWrite) {
         *done = count;
         return 0;
     }
-    return __real__Z8DosWritetPKvtPt(handle, buffer, count, done);
+    return __real_DosWrite(handle, buffer, count, done);
 }
 
-bool __wrap__Z12DosTakeBreakv() { return ++Faults.BreakQueries == Faults.BreakAt; }
+bool __wrap_DosTakeBreak() { return ++Faults.BreakQueries == Faults.BreakAt; }
 }
