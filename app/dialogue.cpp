@@ -1,18 +1,20 @@
 // dialogue.cpp: the Y/N confirmation and the pause.
 #include "app/dialogue.h"
 
+#include "changes/backup.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
-#include "text/backup_copy.h"
 #include "text/console.h"
 
 const uint8_t CtrlC = 3, Bell = 7;
 
-// The backup name NETSCAPE.INI's change will use: the first free one after the
-// name WIN.INI's backup takes first, when both have one base name.
-static ShortText NetscapeBackupName() {
-    ShortText windowsName = WindowsChangeDue ? NextBackupName(WinIniPath) : TextOf("");
-    return NextBackupNameBeside(NetscapeIniPath, windowsName);
+// The backup names of the files to change, chosen once: NETSCAPE.INI's is the
+// first free one after the name WIN.INI's backup takes first, when both have one
+// base name.
+static void ChooseBackupNames() {
+    ShortText none = TextOf("");
+    WinIniBackupName = WindowsChangeDue ? NextBackupName(WinIniPath, none) : none;
+    NetscapeBackupName = NetscapeChangeDue ? NextBackupName(NetscapeIniPath, WinIniBackupName) : none;
 }
 
 // False, after telling the user, when the file has no free backup name left.
@@ -37,9 +39,9 @@ static void WriteBackupLine(const ShortText& path, const ShortText& backupName) 
 }
 
 void ConfirmChanges() {
-    ShortText windowsBackup = NextBackupName(WinIniPath), netscapeBackup = NetscapeBackupName();
-    if ((WindowsChangeDue && !HasBackupName(WinIniPath, windowsBackup)) ||
-        (NetscapeChangeDue && !HasBackupName(NetscapeIniPath, netscapeBackup))) {
+    ChooseBackupNames();
+    if ((WindowsChangeDue && !HasBackupName(WinIniPath, WinIniBackupName)) ||
+        (NetscapeChangeDue && !HasBackupName(NetscapeIniPath, NetscapeBackupName))) {
         WindowsChangeDue = false;
         NetscapeChangeDue = false;
         RunExitCode = ExitStoppedBeforeWork;
@@ -52,8 +54,8 @@ void ConfirmChanges() {
     }
     if (NetscapeChangeDue) WriteText(NetscapeIniPath);
     EndLine();
-    if (WindowsChangeDue) WriteBackupLine(WinIniPath, windowsBackup);
-    if (NetscapeChangeDue) WriteBackupLine(NetscapeIniPath, netscapeBackup);
+    if (WindowsChangeDue) WriteBackupLine(WinIniPath, WinIniBackupName);
+    if (NetscapeChangeDue) WriteBackupLine(NetscapeIniPath, NetscapeBackupName);
     WriteChars("Please confirm (Y/N) ?  ");
     uint8_t key;
     for (;;) {

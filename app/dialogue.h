@@ -2,7 +2,8 @@
 #ifndef QORVAL_DIALOGUE_H
 #define QORVAL_DIALOGUE_H
 
-// Names the INI files to be rewritten and their backup names and asks Y or N;
+// Chooses the backup names of the INI files to be rewritten (WinIniBackupName,
+// NetscapeBackupName), names the files and those names and asks Y or N;
 // N clears both change flags, Ctrl-C ends the run. When a file to be changed has
 // no free backup name, says so and clears both flags without asking.
 void ConfirmChanges();

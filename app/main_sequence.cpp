@@ -4,11 +4,14 @@
 #include "app/installation.h"
 #include "app/maker.h"
 #include "app/usage.h"
+#include "changes/file_copy.h"
+#include "changes/safe_write.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "scan/font_scan.h"
 #include "text/console.h"
+#include "text/text_file.h"
 
 static const char ExpectedName[] = "QORVAL";
 
@@ -42,15 +45,15 @@ static void PassVersionGate() {
     DosExit(ExitStoppedBeforeWork);
 }
 
-// The DOS version gate (which may end the run), the run values cleared and the
-// font catalogue filled.
+// The DOS version gate (which may end the run), then every value of a run as it
+// starts: the run values cleared, the font catalogue filled, no file open.
 static void InitialiseRun() {
     PassVersionGate();
-    NetscapeChangeDue = false;
-    WindowsChangeDue = false;
-    NetscapeVersionSupported = false;
-    RunExitCode = ExitFinished;
+    ResetRunValues();
     FillCatalogue();
+    ForgetTextFiles();
+    StartSafeWrites();
+    StartFileCopies();
 }
 
 // The base name of a program path: the file name after the last "\", up to its
@@ -108,7 +111,6 @@ void RunMain() {
     ShowUsageWhenAsked();
     InitialiseRun();
     CheckOwnName();
-    ScanExtension = TextOf("ttf");
     BuildScanPattern();
     ScanFontFiles();
     SortFontFiles();

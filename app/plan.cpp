@@ -22,14 +22,23 @@ static void PlanWindows() {
         }
         WriteNumber(++listed);
         WriteChars(") ");
-        WriteChars(FontCatalogue[row].DisplayName);
+        WriteText(DisplayName(row));
         EndLine();
     }
     if (listed == 0) WriteLine("No hebrew fonts are going to be installed on your Windows.");
 }
 
+// A pair as the plan names it: a family known by its faces by the two of them
+// (the proportional one first), any other by its name.
+static ShortText PairName(int16_t pair) {
+    if (!FontCatalogue[pair].KnownByFaces) return TextOf(FontCatalogue[pair].Family);
+    ShortText name = TextOf(FontCatalogue[ProportionalRow(pair)].Face);
+    AppendChars(name, " and ");
+    AppendChars(name, FontCatalogue[FixedRow(pair)].Face);
+    return name;
+}
+
 static void PlanNetscape() {
-    static const char* const PairNames[] = {"Dururerur and Zozizire", "ElroNet", "Dud Avoriv"};
     if (!NetscapeChangeDue) {
         WriteLine("No fonts to install on Netscape");
         return;
@@ -42,7 +51,7 @@ static void PlanNetscape() {
         WriteLine("Cannot Find Font !!");
         return;
     }
-    WriteChars(PairNames[NetscapeFontPair / 2]);
+    WriteText(PairName(NetscapeFontPair));
     WriteLine("  on Netscape.");
 }
 

@@ -1,15 +1,21 @@
 // catalogue.cpp: the font table. Rows 1 and 2, 3 and 4, 5 and 6 are the three
-// families (a monospace and a proportional face each); the order matters.
+// families (a fixed and a proportional face each); the order matters.
 #include "model/catalogue.h"
 
 FontEntry FontCatalogue[CatalogueRoom + 1] = {
-    {"", "", false, false},
-    {"NTEXTMON", "Zozizire (TrueType)", false, false},
-    {"NTXTPRO", "Dururerur (TrueType)", false, false},
-    {"ELRONM", "VazoZid Iziduvavi (TrueType)", false, false},
-    {"ELRONP", "DariVav Idovezarorer (TrueType)", false, false},
-    {"WEHAD", "Div Uvurez ED (TrueType)", false, false},
-    {"WEHM", "Ruz Izudod Avovevuru (TrueType)", false, false},
+    {},
+    {"NTEXTMON", "Zozizire", {"Mono", 1000, 961, 186, 0, 1186, 0x36, 550, 966, 9},
+     false, 10, "Netext", true, false, false},
+    {"NTXTPRO", "Dururerur", {"Pro", 1000, 961, 186, 0, 1186, 0x07, 392, 1097, 9},
+     true, 10, "Netext", true, false, false},
+    {"ELRONM", "VazoZid Iziduvavi", {"Normal", 1000, 800, 103, 0, 1103, 0x36, 666, 694, 11},
+     false, 8, "ElroNet", false, false, false},
+    {"ELRONP", "DariVav Idovezarorer", {"Normal", 1000, 800, 103, 0, 1103, 0x36, 461, 873, 11},
+     true, 10, "ElroNet", false, false, false},
+    {"WEHAD", "Div Uvurez ED", {"Regular", 2048, 1854, 248, 59, 2296, 0x27, 904, 2142, 11},
+     true, 10, "Dud Avoriv", false, false, false},
+    {"WEHM", "Ruz Izudod Avovevuru", {"Regular", 2048, 1705, 218, 54, 2266, 0x36, 1229, 1664, 11},
+     false, 9, "Dud Avoriv", false, false, false},
 };
 int16_t FontCount = CatalogueRoom;
 
@@ -25,4 +31,18 @@ int16_t FindFontByBase(const ShortText& name) {
     for (int16_t row = 1; row <= FontCount; row++)
         if (SameText(name, FontCatalogue[row].FileBase)) return row;
     return 0;
+}
+
+ShortText DisplayName(int16_t row) {
+    ShortText name = TextOf(FontCatalogue[row].Face);
+    AppendChars(name, " (TrueType)");
+    return name;
+}
+
+int16_t ProportionalRow(int16_t pair) {
+    return FontCatalogue[pair].Proportional ? pair : (int16_t)(pair + 1);
+}
+
+int16_t FixedRow(int16_t pair) {
+    return FontCatalogue[pair].Proportional ? (int16_t)(pair + 1) : pair;
 }

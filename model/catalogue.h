@@ -1,5 +1,5 @@
-// catalogue.h: the six Hebrew TrueType fonts the installer knows, and what this
-// run found out about each.
+// catalogue.h: the six Hebrew TrueType fonts the installer knows, everything it
+// writes about each, and what this run found out about each.
 #ifndef QORVAL_CATALOGUE_H
 #define QORVAL_CATALOGUE_H
 
@@ -9,15 +9,32 @@
 
 const int16_t CatalogueRoom = 6;
 
-struct FontEntry {
-    const char* FileBase;     // DOS base name: FileBase.TTF and FileBase.FOT
-    const char* DisplayName;  // the key in WIN.INI's [fonts], also shown to the user
-    bool Found;               // its .TTF is here and WIN.INI does not list it: to install
-    bool Installed;           // WIN.INI lists it already
+// The values of a font's .FOT font directory entry that differ from font to font.
+struct FotMetrics {
+    const char* StyleName;
+    uint16_t Points, Ascent, InternalLeading, ExternalLeading, PixHeight;
+    uint8_t PitchAndFamily;
+    uint16_t AvgWidth, MaxWidth;
+    uint32_t Reserved;
 };
 
-// Rows 1 to FontCount; row 0 is unused. The names are constant data; only the
-// flags change during a run.
+// Rows 1 and 2, 3 and 4, 5 and 6 are the three families, each a pair of a
+// proportional and a fixed face that the browser is set to together.
+struct FontEntry {
+    const char* FileBase;  // DOS base name: FileBase.TTF and FileBase.FOT; the .FOT's module
+    const char* Face;      // the face name: in the display name, the .FOT, and (with
+                           // " Euro") the browser's Font0= entry
+    FotMetrics Fot;
+    bool Proportional;     // the pair's proportional face, named first in its Font0=
+    uint8_t Font0Size;     // its size in the pair's Font0= entry
+    const char* Family;    // the family's name, as the survey reports a pair set
+    bool KnownByFaces;     // the family is recognised, and announced, by its two faces
+                           // rather than by its name
+    bool Found;            // its .TTF is here and WIN.INI does not list it: to install
+    bool Installed;        // WIN.INI lists it already
+};
+
+// Rows 1 to FontCount; row 0 is unused. Only the flags change during a run.
 extern FontEntry FontCatalogue[CatalogueRoom + 1];
 extern int16_t FontCount;
 
@@ -27,5 +44,12 @@ void FillCatalogue();
 // The first row whose FileBase equals `name` exactly (same length and bytes, no
 // case folding), or 0.
 int16_t FindFontByBase(const ShortText& name);
+
+// The font's key in WIN.INI's [fonts], also shown to the user: Face + " (TrueType)".
+ShortText DisplayName(int16_t row);
+
+// The rows of a pair, by its first row (1, 3 or 5).
+int16_t ProportionalRow(int16_t pair);
+int16_t FixedRow(int16_t pair);
 
 #endif

@@ -7,7 +7,15 @@ bool WindowsChangeDue;
 ShortText WinIniPath;
 ShortText NetscapeIniPath;
 ShortText NetscapeVersion;
+ShortText WinIniBackupName;
+ShortText NetscapeBackupName;
 int16_t NetscapeFontPair;
 uint8_t RunExitCode;
-TextFile WinIniFile;
-TextFile NetscapeIniFile;
+
+void ResetRunValues() {
+    NetscapeVersionSupported = NetscapeChangeDue = WindowsChangeDue = false;
+    WinIniPath.Length = NetscapeIniPath.Length = NetscapeVersion.Length = 0;
+    WinIniBackupName.Length = NetscapeBackupName.Length = 0;
+    NetscapeFontPair = 0;
+    RunExitCode = ExitFinished;
+}

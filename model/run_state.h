@@ -6,7 +6,6 @@
 #include <stdint.h>
 
 #include "text/short_text.h"
-#include "text/text_file.h"
 
 extern bool NetscapeVersionSupported;  // the Netscape version is one we handle
 extern bool NetscapeChangeDue;         // NETSCAPE.INI's [INTL] is to be rewritten
@@ -15,6 +14,11 @@ extern bool WindowsChangeDue;          // fonts are to be installed in Windows
 extern ShortText WinIniPath;       // where WIN.INI was found, as PATH writes it
 extern ShortText NetscapeIniPath;  // full path of an existing NETSCAPE.INI, or empty
 extern ShortText NetscapeVersion;  // the Mozilla= label, or empty
+
+// The backup names the confirmation announced, used by the changes: empty for a
+// file that is not to change.
+extern ShortText WinIniBackupName;
+extern ShortText NetscapeBackupName;
 
 // The first catalogue row of the font pair chosen for Netscape (1, 3, 5), or 0.
 extern int16_t NetscapeFontPair;
@@ -26,8 +30,7 @@ const uint8_t ExitFinished = 0;
 const uint8_t ExitStoppedBeforeWork = 1;
 extern uint8_t RunExitCode;
 
-// The two files that stay open across phases.
-extern TextFile WinIniFile;
-extern TextFile NetscapeIniFile;
+// Every value as a run starts: false, empty or zero, the exit code ExitFinished.
+void ResetRunValues();
 
 #endif

@@ -1,6 +1,7 @@
 // font_survey.cpp: the [INTL] font0= survey and its verdict.
 #include "netscape/font_survey.h"
 
+#include "model/catalogue.h"
 #include "model/run_state.h"
 #include "text/console.h"
 #include "text/ini_section.h"
@@ -31,39 +32,43 @@ static void ReportNetscapeFonts(const char* label, int16_t euroCount) {
     }
 }
 
+// How often a font0= value names the family of `pair`: by its two faces, or by
+// its name.
+static int16_t FamilyCount(const ShortText& value, int16_t pair) {
+    const FontEntry& first = FontCatalogue[pair];
+    if (!first.KnownByFaces) return CountOccurrences(value, first.Family);
+    return (int16_t)(CountOccurrences(value, first.Face) +
+                     CountOccurrences(value, FontCatalogue[pair + 1].Face));
+}
+
+// The first family named twice, in catalogue order; else two Euro faces of
+// mixed families, or faces named but not as Euro faces, or none.
 static void JudgeFontEntry(ShortText value) {
     DropThroughFirst(value, '=');
-    int16_t euroCount = CountOccurrences(value, "Euro");
-    int16_t netextCount = (int16_t)(CountOccurrences(value, "Zozizire") +
-                                    CountOccurrences(value, "Dururerur"));
-    int16_t elroNetCount = CountOccurrences(value, "ElroNet");
-    int16_t webHebrewCount = CountOccurrences(value, "Dud Avoriv");
-    const char* label;
-    if (netextCount >= 2)
-        label = "Netext";
-    else if (elroNetCount >= 2)
-        label = "ElroNet";
-    else if (webHebrewCount >= 2)
-        label = "Dud Avoriv";
-    else if (euroCount >= 2)
-        label = "Mixed hebrew fonts";
-    else if (netextCount + elroNetCount + webHebrewCount >= 2)
-        label = "Bad installed hebrew fonts";
-    else
-        label = "No hebrew fonts";
+    int16_t euroCount = CountOccurrences(value, "Euro"), familyTotal = 0;
+    const char* label = nullptr;
+    for (int16_t pair = 1; pair < FontCount; pair = (int16_t)(pair + 2)) {
+        int16_t count = FamilyCount(value, pair);
+        familyTotal = (int16_t)(familyTotal + count);
+        if (!label && count >= 2) label = FontCatalogue[pair].Family;
+    }
+    if (!label)
+        label = euroCount >= 2     ? "Mixed hebrew fonts"
+                : familyTotal >= 2 ? "Bad installed hebrew fonts"
+                                   : "No hebrew fonts";
     ReportNetscapeFonts(label, euroCount);
 }
 
-void SurveyNetscapeFonts() {
+void SurveyNetscapeFonts(TextFile& netscapeIni) {
     WriteChars("Checking Netscape fonts .. ");
-    SeekSection(NetscapeIniFile, "INTL");
-    if (TextAtEnd(NetscapeIniFile)) {
+    SeekSection(netscapeIni, "INTL");
+    if (TextAtEnd(netscapeIni)) {
         WriteLine("No fonts whatsoever are installed .. needs hebrew font");
         NetscapeChangeDue = true;
         return;
     }
     ShortText line;
-    if (SeekEntry(NetscapeIniFile, "font0=", 2, line)) {
+    if (SeekEntry(netscapeIni, "font0=", 2, line)) {
         JudgeFontEntry(line);
         return;
     }

@@ -4,11 +4,12 @@
 
 #include <stdint.h>
 
-#include "text/short_text.h"
+#include "text/text_file.h"
 
-// Reads on in NetscapeIniFile from the Mozilla= line, judges the [INTL] font0=
-// entry and sets NetscapeChangeDue unless the Euro faces are set up already.
-void SurveyNetscapeFonts();
+// Reads on in NETSCAPE.INI (`netscapeIni`, left after the Mozilla= line), judges
+// the [INTL] font0= entry and sets NetscapeChangeDue unless the Euro faces are set
+// up already.
+void SurveyNetscapeFonts(TextFile& netscapeIni);
 
 // How often `text` occurs in `line`, without regard to case, counting matches
 // that do not overlap, from left to right.

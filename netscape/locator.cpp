@@ -6,13 +6,13 @@
 #include "text/file_location.h"
 #include "text/ini_section.h"
 
-void LocateNetscapeIni() {
-    SeekSection(WinIniFile, "netscape");
+void LocateNetscapeIni(TextFile& winIni) {
+    SeekSection(winIni, "netscape");
     WriteChars("Looking for Netscape entry in ");
     WriteText(WinIniPath);
     WriteLine(" ..");
     ShortText line;
-    if (!SeekEntry(WinIniFile, "ini=", 3, line)) return;
+    if (!SeekEntry(winIni, "ini=", 3, line)) return;
     NetscapeIniPath = EntryValue(line);
     WriteChars("Found NETSCAPE.INI file name .. ");
     WriteText(NetscapeIniPath);

@@ -2,10 +2,10 @@
 #ifndef QORVAL_LOCATOR_H
 #define QORVAL_LOCATOR_H
 
-#include "text/short_text.h"
+#include "text/text_file.h"
 
-// Reads WinIniFile (reopened at its start) for [netscape] ini= and sets
+// Reads WIN.INI (`winIni`, open at its start) for [netscape] ini= and sets
 // NetscapeIniPath to the full path of the file it names, or leaves it empty.
-void LocateNetscapeIni();
+void LocateNetscapeIni(TextFile& winIni);
 
 #endif

@@ -16,13 +16,12 @@ bool IsSupportedVersion(const ShortText& label) {
     return false;
 }
 
-void CheckNetscapeVersion() {
-    OpenTextForReading(NetscapeIniFile, NetscapeIniPath);
+void CheckNetscapeVersion(TextFile& netscapeIni) {
     WriteChars("Checking your Netscape Version .. ");
     NetscapeVersion.Length = 0;
-    SeekSection(NetscapeIniFile, "Main");
+    SeekSection(netscapeIni, "Main");
     ShortText line;
-    if (!SeekEntry(NetscapeIniFile, "Mozilla=", 2, line)) return;  // the line stays open
+    if (!SeekEntry(netscapeIni, "Mozilla=", 2, line)) return;  // the line stays open
     NetscapeVersion = EntryValue(line);
     WriteChars("it is  ");
     WriteText(NetscapeVersion);

@@ -2,11 +2,12 @@
 #ifndef QORVAL_VERSION_CHECK_H
 #define QORVAL_VERSION_CHECK_H
 
-#include "text/short_text.h"
+#include "text/text_file.h"
 
-// Opens NetscapeIniFile, sets NetscapeVersion (empty without an entry) and
-// NetscapeVersionSupported. Leaves the file open after the Mozilla= line.
-void CheckNetscapeVersion();
+// Reads NETSCAPE.INI (`netscapeIni`, open at its start) for [Main] Mozilla= and
+// sets NetscapeVersion (empty without an entry) and NetscapeVersionSupported. The
+// file is left after the Mozilla= line.
+void CheckNetscapeVersion(TextFile& netscapeIni);
 
 // True when the label is one of the versions handled, exactly.
 bool IsSupportedVersion(const ShortText& label);

@@ -6,11 +6,12 @@
 #include "text/console.h"
 #include "text/run_error.h"
 
-ShortText ScanExtension;
 ShortText ScanPattern;
 FoundFile* FoundFiles[FoundFilesRoom];
 int16_t FoundFileCount;
-FoundFileOrder FoundFilesOrder;
+
+// The extension of the files looked for.
+static const char ScanExtension[] = "ttf";
 
 // Ordinary, read-only and archived files and directories; not hidden or system
 // files, nor the volume label.
@@ -29,7 +30,6 @@ static ShortText Truncated(ShortText text, uint8_t limit) {
 }
 
 void BuildScanPattern() {
-    FoundFilesOrder = NameBefore;
     char current[DosNameCapacity];
     DosCurrentDirectory(current);
     ShortText path = UpperText(TextOf(current));
@@ -49,7 +49,7 @@ void BuildScanPattern() {
     if (name.Length == 0) name = TextOf("*");
     if (extension.Length == 0) {
         extension = TextOf(".");
-        AppendText(extension, ScanExtension);
+        AppendChars(extension, ScanExtension);
         extension = Truncated(extension, 4);
     }
     ScanPattern = directory;
@@ -88,8 +88,8 @@ void SortRange(int16_t l, int16_t r) {
     int16_t i = l, j = r;
     const FoundFile* pivot = FoundFiles[(l + r) / 2];
     do {
-        while (FoundFilesOrder(*FoundFiles[i], *pivot)) i++;
-        while (FoundFilesOrder(*pivot, *FoundFiles[j])) j--;
+        while (NameBefore(*FoundFiles[i], *pivot)) i++;
+        while (NameBefore(*pivot, *FoundFiles[j])) j--;
         if (i <= j) {
             FoundFile* swap = FoundFiles[i];
             FoundFiles[i] = FoundFiles[j];
@@ -134,7 +134,7 @@ static void ListFoundFile(const FoundFile& file) {
     line.Length = (uint8_t)(out + 5 - line.Chars);
     int16_t row = FindFontByBase(base);
     if (row > 0) {
-        AppendChars(line, FontCatalogue[row].DisplayName);
+        AppendText(line, DisplayName(row));
         FontCatalogue[row].Found = true;
     }
     WriteText(line);

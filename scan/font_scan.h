@@ -22,13 +22,9 @@ struct __attribute__((packed)) FoundFile {
     uint8_t Name[FoundNameRoom];
 };
 
-typedef bool (*FoundFileOrder)(const FoundFile& a, const FoundFile& b);
-
-extern ShortText ScanExtension;  // default extension of the pattern, e.g. ttf
-extern ShortText ScanPattern;    // e.g. C:\FONTS\*.ttf
+extern ShortText ScanPattern;  // e.g. C:\FONTS\*.ttf
 extern FoundFile* FoundFiles[FoundFilesRoom];
 extern int16_t FoundFileCount;
-extern FoundFileOrder FoundFilesOrder;
 
 void BuildScanPattern();
 void ScanFontFiles();

@@ -1,18 +1,19 @@
 #!/bin/sh
 # Each folder of the core uses only the ones below it:
-#   app  ->  scan, windows, netscape  ->  model  ->  text  ->  platform/platform.h
+#   app  ->  scan, windows, netscape  ->  model  ->  changes  ->  text  ->  platform/platform.h
 # The three phases never use each other. Prints every include that points up or
 # sideways, and fails when there is one.
 cd "$(dirname "$0")/.."
 below() {
     case "$1" in
-        app) echo "app scan windows netscape model text" ;;
-        scan | windows | netscape) echo "$1 model text" ;;
-        model) echo "model text" ;;
+        app) echo "app scan windows netscape model changes text" ;;
+        scan | windows | netscape) echo "$1 model changes text" ;;
+        model) echo "model changes text" ;;
+        changes) echo "changes text" ;;
         text) echo "text" ;;
     esac
 }
-bad=$(for folder in app scan windows netscape model text; do
+bad=$(for folder in app scan windows netscape model changes text; do
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
         sed -n 's/^#include *[<"]\([^">]*\)[">].*/\1/p' "$file" | while read -r target; do

@@ -1,27 +1,14 @@
-// console.cpp: console output. A pending file error ends the run at the next
-// piece of output, so that piece never appears.
+// console.cpp: console output, line by line.
 #include "text/console.h"
 
 #include "platform/platform.h"
-#include "text/run_error.h"
 
-void WriteText(const ShortText& text) {
-    CheckPendingError();
-    DosWriteConsole(text.Chars, text.Length);
-}
+void WriteText(const ShortText& text) { DosWriteConsole(text.Chars, text.Length); }
 
 // The bytes up to the NUL, at most 255 of them, as WriteText(TextOf(chars)) would.
-void WriteChars(const char* chars) {
-    CheckPendingError();
-    uint16_t n = 0;
-    while (chars[n] && n < ShortTextCapacity) n++;
-    DosWriteConsole(chars, n);
-}
+void WriteChars(const char* chars) { DosWriteConsole(chars, CharsLength(chars)); }
 
-void WriteChar(uint8_t c) {
-    CheckPendingError();
-    DosWriteConsole(&c, 1);
-}
+void WriteChar(uint8_t c) { DosWriteConsole(&c, 1); }
 
 void EndLine() { WriteChars("\r\n"); }
 

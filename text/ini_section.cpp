@@ -1,8 +1,6 @@
 // ini_section.cpp: section headers and the forward-only section search.
 #include "text/ini_section.h"
 
-static uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
-
 // The header is compared in place, byte by byte, against "[" name "]" (cut at 255
 // bytes as a ShortText would be); a line whose first byte after its leading
 // spaces is not "[" is rejected before anything else is looked at.
@@ -29,9 +27,7 @@ bool IsSectionHeader(const ShortText& line, const ShortText& name) {
 
 bool IsSectionHeader(const ShortText& line, const char* name) {
     if (line.Length == 0 || (line.Chars[0] != '[' && line.Chars[0] != ' ')) return false;
-    uint16_t length = 0;
-    while (name[length] && length < ShortTextCapacity) length++;
-    return IsHeaderOf(line, (const uint8_t*)name, length);
+    return IsHeaderOf(line, (const uint8_t*)name, CharsLength(name));
 }
 
 void SeekSection(TextFile& file, const char* name) {

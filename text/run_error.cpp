@@ -3,17 +3,14 @@
 
 #include "platform/platform.h"
 
-static uint16_t PendingCode;
-static const char* PendingPlace;
+static RunErrorCleanUp CleanUp;
 
-static bool HasTemporary, TemporaryOpen;
-static uint16_t TemporaryHandle;
-static char TemporaryName[DosNameCapacity];
+void SetRunErrorCleanUp(RunErrorCleanUp cleanUp) { CleanUp = cleanUp; }
 
 void RunTimeError(uint16_t code, const char* place) {
-    if (HasTemporary) {
-        if (TemporaryOpen) DosClose(TemporaryHandle);
-        DosDelete(TemporaryName);
+    if (RunErrorCleanUp cleanUp = CleanUp) {
+        CleanUp = nullptr;  // a failure inside the clean-up ends the run plainly
+        cleanUp();
     }
     char line[80] = "Runtime error 000 at ";
     line[14] = (char)('0' + code / 100 % 10);
@@ -27,27 +24,3 @@ void RunTimeError(uint16_t code, const char* place) {
     DosWriteConsole(line, n);
     DosExit((uint8_t)code);
 }
-
-void SetPendingError(uint16_t code, const char* place) {
-    if (PendingCode == 0) {
-        PendingCode = code;
-        PendingPlace = place;
-    }
-}
-
-void CheckPendingError() {
-    if (PendingCode != 0) RunTimeError(PendingCode, PendingPlace);
-}
-
-void RegisterTemporaryFile(uint16_t handle, const char* name) {
-    HasTemporary = true;
-    TemporaryOpen = true;
-    TemporaryHandle = handle;
-    uint16_t i = 0;
-    for (; name[i] && i < DosNameCapacity - 1; i++) TemporaryName[i] = name[i];
-    TemporaryName[i] = 0;
-}
-
-void TemporaryFileClosed() { TemporaryOpen = false; }
-
-void ForgetTemporaryFile() { HasTemporary = TemporaryOpen = false; }

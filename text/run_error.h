@@ -13,15 +13,10 @@ const uint16_t ErrorOutOfMemory = 203;
 
 [[noreturn]] void RunTimeError(uint16_t code, const char* place);
 
-// An error left pending by an operation that does not test its own calls. The
-// first one stays; the next operation that tests for errors ends the run with it.
-void SetPendingError(uint16_t code, const char* place);
-void CheckPendingError();
-
-// A temporary file that a failure must not leave behind: the run-time error
-// closes and deletes it before the run ends.
-void RegisterTemporaryFile(uint16_t handle, const char* name);
-void TemporaryFileClosed();
-void ForgetTemporaryFile();
+// What a runtime error does first, before its line: the layer that writes files
+// leaves no half-written temporary file behind. One routine, set once per run
+// (null: nothing).
+typedef void (*RunErrorCleanUp)();
+void SetRunErrorCleanUp(RunErrorCleanUp cleanUp);
 
 #endif

@@ -1,7 +1,13 @@
 // short_text.cpp: the operations on ShortText.
 #include "text/short_text.h"
 
-static uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
+uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
+
+uint8_t CharsLength(const char* chars) {
+    uint8_t n = 0;
+    while (chars[n] && n < ShortTextCapacity) n++;
+    return n;
+}
 
 ShortText TextOf(const char* chars) {
     ShortText text;
@@ -92,9 +98,7 @@ int16_t FindText(const ShortText& pattern, const ShortText& text) {
 }
 
 int16_t FindText(const char* pattern, const ShortText& text) {
-    uint16_t length = 0;
-    while (pattern[length] && length < ShortTextCapacity) length++;
-    return FindBytesFrom((const uint8_t*)pattern, length, text, 1);
+    return FindBytesFrom((const uint8_t*)pattern, CharsLength(pattern), text, 1);
 }
 
 ShortText UpperText(const ShortText& text) {

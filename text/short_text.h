@@ -19,6 +19,11 @@ struct ShortText {
     uint8_t Chars[ShortTextCapacity];  // Chars[0] is position 1
 };
 
+// The ASCII letter a to z in upper case, every other byte as it is.
+uint8_t FoldCase(uint8_t c);
+// The number of bytes before the NUL, at most 255 (a ShortText's room).
+uint8_t CharsLength(const char* chars);
+
 // Building texts.
 ShortText TextOf(const char* chars);  // from NUL-terminated bytes
 void AppendText(ShortText& text, const ShortText& more);

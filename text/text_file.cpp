@@ -1,6 +1,6 @@
-// text_file.cpp: buffered line reading and writing over DOS file handles. Lines
-// are scanned and copied as runs of bytes inside the block, so the cost per byte
-// is one loop step.
+// text_file.cpp: buffered line reading over DOS file handles. Lines are scanned
+// and handed on as runs of bytes inside the block, so the cost per byte is one
+// loop step.
 #include "text/text_file.h"
 
 #include "platform/platform.h"
@@ -15,9 +15,12 @@ const uint16_t FirstBlockDue = 0xFFFF, NotHeldWhole = 0xFFFE;
 static uint8_t Blocks[TextBlockCount][TextBlockSize];
 static TextFile* BlockOwner[TextBlockCount];
 
-static void RequireOpen(const TextFile& file, bool writing, const char* place) {
-    CheckPendingError();
-    if (!file.IsOpen || file.Writing != writing) RunTimeError(ErrorFileNotOpen, place);
+void ForgetTextFiles() {
+    for (uint16_t k = 0; k < TextBlockCount; k++) BlockOwner[k] = nullptr;
+}
+
+static void RequireOpen(const TextFile& file, const char* place) {
+    if (!file.IsOpen) RunTimeError(ErrorFileNotOpen, place);
 }
 
 // A block for `file`: the one it holds already (opened again without a close), or
@@ -38,9 +41,13 @@ static void ReleaseBlock(TextFile& file) {
         if (BlockOwner[k] == &file) BlockOwner[k] = nullptr;
 }
 
-static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* block) {
+void OpenTextForReading(TextFile& file, const ShortText& name) {
+    const char* place = "OpenTextFile";
+    uint8_t* block = TakeBlock(file, place);
+    uint16_t handle;
+    uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
+    if (error) RunTimeError(error, place);
     file.IsOpen = true;
-    file.Writing = writing;
     file.TextOver = false;
     file.TailPending = false;
     file.FileEnded = false;
@@ -49,42 +56,10 @@ static void StartFile(TextFile& file, uint16_t handle, bool writing, uint8_t* bl
     file.Count = 0;
     file.Block = block;
     file.HeldWhole = FirstBlockDue;
-    StartDigest(file.Written);
-}
-
-// Opens an existing file for reading, or creates (empties) one for writing, and
-// gives it a block.
-static void StartOn(TextFile& file, const ShortText& name, bool writing, const char* place) {
-    CheckPendingError();
-    uint8_t* block = TakeBlock(file, place);
-    DosNameChars dosName = AsDosName(name);
-    uint16_t handle;
-    uint16_t error = writing ? DosCreate(dosName.Chars, &handle) : DosOpenForReading(dosName.Chars, &handle);
-    if (error) RunTimeError(error, place);
-    StartFile(file, handle, writing, block);
-}
-
-void OpenTextForReading(TextFile& file, const ShortText& name) { StartOn(file, name, false, "OpenTextFile"); }
-
-void CreateTextFile(TextFile& file, const ShortText& name) { StartOn(file, name, true, "CreateTextFile"); }
-
-static void FlushBlock(TextFile& file) {
-    if (file.Next == 0) return;
-    uint16_t done;
-    uint16_t error = DosWrite(file.Handle, file.Block, file.Next, &done);
-    if (error) RunTimeError(error, "WriteTextLine");
-    if (done != file.Next) RunTimeError(ErrorDiskWrite, "WriteTextLine");
-    AddToDigest(file.Written, file.Block, file.Next);
-    file.Next = 0;
 }
 
 void CloseTextFile(TextFile& file) {
-    RequireOpen(file, file.Writing, "CloseTextFile");
-    if (file.Writing) {
-        FlushBlock(file);
-        uint16_t error = DosCloseCommits() ? 0 : DosCommit(file.Handle);
-        if (error) RunTimeError(error, "CommitFile");
-    }
+    RequireOpen(file, "CloseTextFile");
     file.IsOpen = false;
     ReleaseBlock(file);
     uint16_t error = DosClose(file.Handle);
@@ -92,7 +67,7 @@ void CloseTextFile(TextFile& file) {
 }
 
 void RewindTextFile(TextFile& file, const ShortText& name) {
-    RequireOpen(file, false, "CloseTextFile");
+    RequireOpen(file, "CloseTextFile");
     if (file.HeldWhole >= NotHeldWhole) {
         CloseTextFile(file);
         OpenTextForReading(file, name);
@@ -131,8 +106,6 @@ static bool HaveByte(TextFile& file) {
     return true;
 }
 
-static bool TextEndsHere(TextFile& file) { return !HaveByte(file); }
-
 // The number of bytes from the file's position up to a carriage return or the end
 // of the block.
 static uint16_t RunLength(const TextFile& file) {
@@ -151,39 +124,34 @@ static bool TookLineEnd(TextFile& file) {
     return true;
 }
 
-static void WriteBytes(TextFile& file, const uint8_t* bytes, uint16_t count) {
-    while (count > 0) {
-        if (file.Next == TextBlockSize) FlushBlock(file);
-        uint16_t room = (uint16_t)(TextBlockSize - file.Next);
-        uint16_t n = count < room ? count : room;
-        __builtin_memcpy(file.Block + file.Next, bytes, n);
-        file.Next = (uint16_t)(file.Next + n);
-        bytes += n;
-        count = (uint16_t)(count - n);
-    }
+bool TakeTextRun(TextFile& file, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (!HaveByte(file)) return false;
+    run.Count = RunLength(file);
+    run.Bytes = file.Block + file.Next;
+    file.Next = (uint16_t)(file.Next + run.Count);
+    run.LineEnded = TookLineEnd(file);
+    if (run.LineEnded) file.TailPending = false;
+    return true;
 }
 
-// Takes the rest of the current line and its line end, writing the bytes to `to`
-// when it is given.
-static void PassLineTail(TextFile& from, TextFile* to) {
-    while (HaveByte(from)) {
-        uint16_t run = RunLength(from);
-        if (to) WriteBytes(*to, from.Block + from.Next, run);
-        from.Next = (uint16_t)(from.Next + run);
-        if (TookLineEnd(from)) break;
+// Takes the rest of a line longer than 255 bytes and its line end.
+static void SkipLineTail(TextFile& file) {
+    TextRun run;
+    while (file.TailPending && TakeTextRun(file, run)) {
     }
-    from.TailPending = false;
+    file.TailPending = false;
 }
 
 bool TextAtEnd(TextFile& file) {
-    RequireOpen(file, false, "ReadTextLine");
-    if (file.TailPending) PassLineTail(file, nullptr);
-    return TextEndsHere(file);
+    RequireOpen(file, "ReadTextLine");
+    SkipLineTail(file);
+    return !HaveByte(file);
 }
 
 void ReadTextLine(TextFile& file, ShortText& line) {
-    RequireOpen(file, false, "ReadTextLine");
-    if (file.TailPending) PassLineTail(file, nullptr);
+    RequireOpen(file, "ReadTextLine");
+    SkipLineTail(file);
     line.Length = 0;
     while (HaveByte(file)) {
         uint16_t run = RunLength(file);
@@ -200,48 +168,4 @@ void ReadTextLine(TextFile& file, ShortText& line) {
         file.Next = (uint16_t)(file.Next + run);
         if (TookLineEnd(file)) return;
     }
-}
-
-void CopyLineTail(TextFile& from, TextFile& to) {
-    RequireOpen(to, true, "WriteTextLine");
-    if (from.TailPending) PassLineTail(from, &to);
-}
-
-void CopyLinesToEnd(TextFile& from, TextFile& to) {
-    RequireOpen(from, false, "ReadTextLine");
-    RequireOpen(to, true, "WriteTextLine");
-    if (from.TailPending) PassLineTail(from, nullptr);
-    bool lineOpen = false;  // bytes of a line are written, its line end is not
-    while (HaveByte(from)) {
-        uint16_t run = RunLength(from);
-        WriteBytes(to, from.Block + from.Next, run);
-        from.Next = (uint16_t)(from.Next + run);
-        if (run > 0) lineOpen = true;
-        if (!TookLineEnd(from)) continue;  // the block ended inside a line
-        EndTextLine(to);
-        lineOpen = false;
-    }
-    if (lineOpen) EndTextLine(to);
-}
-
-void WriteTextPiece(TextFile& file, const ShortText& text) {
-    RequireOpen(file, true, "WriteTextLine");
-    WriteBytes(file, text.Chars, text.Length);
-}
-
-void EndTextLine(TextFile& file) {
-    RequireOpen(file, true, "WriteTextLine");
-    static const uint8_t LineEnd[2] = {CarriageReturn, LineFeed};
-    WriteBytes(file, LineEnd, 2);
-}
-
-void CopyLineWhole(TextFile& from, const ShortText& line, TextFile& to) {
-    WriteTextPiece(to, line);
-    CopyLineTail(from, to);
-    EndTextLine(to);
-}
-
-void WriteTextLine(TextFile& file, const ShortText& text) {
-    WriteTextPiece(file, text);
-    EndTextLine(file);
 }

@@ -3,38 +3,11 @@
 // beside it gives its file offset.
 #include "windows/fot_image.h"
 
-#include "platform/platform.h"
-#include "text/run_error.h"
-#include "text/write_check.h"
-
-
-struct FotFont {
-    const char* ModuleName;  // the font's FileBase
-    const char* FaceName;    // also its full name
-    const char* StyleName;
-    uint16_t Points, Ascent, InternalLeading, ExternalLeading, PixHeight;
-    uint8_t PitchAndFamily;
-    uint16_t AvgWidth, MaxWidth;
-    uint32_t Reserved;
-};
-
-static const FotFont FotFonts[6] = {
-    {"NTEXTMON", "Zozizire", "Mono", 1000, 961, 186, 0, 1186, 0x36, 550, 966, 9},
-    {"NTXTPRO", "Dururerur", "Pro", 1000, 961, 186, 0, 1186, 0x07, 392, 1097, 9},
-    {"ELRONM", "VazoZid Iziduvavi", "Normal", 1000, 800, 103, 0, 1103, 0x36, 666, 694, 11},
-    {"ELRONP", "DariVav Idovezarorer", "Normal", 1000, 800, 103, 0, 1103, 0x36, 461, 873, 11},
-    {"WEHAD", "Div Uvurez ED", "Regular", 2048, 1854, 248, 59, 2296, 0x27, 904, 2142, 11},
-    {"WEHM", "Ruz Izudod Avovevuru", "Regular", 2048, 1705, 218, 54, 2266, 0x36, 1229, 1664, 11},
-};
+#include "changes/safe_write.h"
+#include "model/catalogue.h"
 
 static const uint8_t DosStub[14] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09,
                                     0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
-
-static uint16_t Length(const char* s) {
-    uint16_t n = 0;
-    while (s[n]) n++;
-    return n;
-}
 
 static void PutByte(FotImage& image, uint16_t offset, uint8_t value) { image.Bytes[offset] = value; }
 
@@ -115,18 +88,19 @@ static void PutResourceTable(FotImage& image, uint16_t fontDirectoryUnits) {
     PutLetters(image, 0x0ED, "FONTDIR");
 }
 
-static void PutNameTables(FotImage& image, const FotFont& font, uint16_t l, uint16_t f) {
+static void PutNameTables(FotImage& image, const FontEntry& font, uint16_t l, uint16_t f) {
     PutByte(image, 0x0F4, (uint8_t)l);                       // 0x0F4 resident names: length
-    PutLetters(image, 0x0F5, font.ModuleName);               // 0x0F5 module name, ordinal 0
+    PutLetters(image, 0x0F5, font.FileBase);                 // 0x0F5 module name, ordinal 0
     PutByte(image, (uint16_t)(0x0FA + l), (uint8_t)(l + 5)); // 0x0FA+L imported name length
-    uint16_t at = PutLetters(image, (uint16_t)(0x0FB + l), font.ModuleName);
+    uint16_t at = PutLetters(image, (uint16_t)(0x0FB + l), font.FileBase);
     PutLetters(image, at, ".TTF");                           // 0x0FB+L TrueType file name
     PutByte(image, (uint16_t)(0x104 + 2 * l), (uint8_t)(f + 12));  // 0x104+2L description length
     at = PutLetters(image, (uint16_t)(0x105 + 2 * l), "FONTRES:");
-    PutLetters(image, at, font.FaceName);                    // 0x105+2L module description
+    PutLetters(image, at, font.Face);                        // 0x105+2L module description
 }
 
-static void PutFontDirectory(FotImage& image, const FotFont& font) {
+static void PutFontDirectory(FotImage& image, const FontEntry& entry) {
+    const FotMetrics& font = entry.Fot;
     PutWord(image, 0x480, 1);            // 0x480 fonts in the directory
     PutWord(image, 0x482, 0);            // 0x482 font ordinal
     PutWord(image, 0x484, 0x0200);       // 0x484 dfVersion
@@ -153,15 +127,16 @@ static void PutFontDirectory(FotImage& image, const FotFont& font) {
     PutLong(image, 0x4ED, 118);          // 0x4ED dfFace: face name at 0x480 + 118
     PutLong(image, 0x4F1, font.Reserved);  // 0x4F1 dfReserved
     // 0x4F5 empty device name; 0x4F6 face, full and style names, each zero-ended.
-    at = (uint16_t)(PutLetters(image, 0x4F6, font.FaceName) + 1);
-    at = (uint16_t)(PutLetters(image, at, font.FaceName) + 1);
+    at = (uint16_t)(PutLetters(image, 0x4F6, entry.Face) + 1);
+    at = (uint16_t)(PutLetters(image, at, entry.Face) + 1);
     PutLetters(image, at, font.StyleName);
 }
 
 void BuildFotImage(int16_t index, FotImage& image) {
-    if (index < 1 || index > 6) return;
-    const FotFont& font = FotFonts[index - 1];
-    uint16_t l = Length(font.ModuleName), f = Length(font.FaceName), s = Length(font.StyleName);
+    if (index < 1 || index > CatalogueRoom) return;
+    const FontEntry& font = FontCatalogue[index];
+    uint16_t l = CharsLength(font.FileBase), f = CharsLength(font.Face),
+             s = CharsLength(font.Fot.StyleName);
     image.Length = (int16_t)(0x509 + 2 * f + s);
     for (uint16_t i = 0; i < (uint16_t)image.Length; i++)
         if (i < FotPathSlot || i >= FotPathSlot + FotPathSlotSize) image.Bytes[i] = 0;
@@ -180,25 +155,7 @@ void PutTtfName(FotImage& image, const ShortText& name) {
 }
 
 void WriteFotFile(const FotImage& image, const ShortText& path) {
-    uint16_t handle, done;
-    DosNameChars name = AsDosName(path);
-    uint16_t error = DosCreate(name.Chars, &handle);
-    if (error) {
-        SetPendingError(error, "WriteFotFile");
-        return;
-    }
-    WriteDigest written;
-    StartDigest(written);
-    if (image.Length > 0) {
-        error = DosWrite(handle, image.Bytes, (uint16_t)image.Length, &done);
-        if (!error && done != (uint16_t)image.Length) error = ErrorDiskWrite;
-        if (!error) AddToDigest(written, image.Bytes, done);
-    }
-    if (!error && !DosCloseCommits()) error = DosCommit(handle);
-    uint16_t closeError = DosClose(handle);
-    if (!error) error = closeError;
-    if (!error) error = CheckWrittenFile(name.Chars, written);
-    if (!error) return;
-    SetPendingError(error, "WriteFotFile");
-    DosDelete(name.Chars);  // no .FOT cut short stays for Windows to load
+    SafeFile& file = BeginSafeFile(path, SafeWriteRule::InPlaceWhenNew, "WriteFotFile", "WriteFotFile");
+    if (image.Length > 0) WriteSafeBytes(file, image.Bytes, (uint16_t)image.Length);
+    FinishSafeFile(file);
 }

@@ -27,10 +27,9 @@ void BuildFotImage(int16_t index, FotImage& image);
 // zero bytes after it up to the slot's end. No byte outside the slot changes.
 void PutTtfName(FotImage& image, const ShortText& name);
 
-// Creates (or empties) the file, writes the image's Length bytes, commits the
-// file and reads it back. Its failures (a read-back that differs is a full disk,
-// 101) are not reported here: they stay pending until the next operation that
-// tests for errors, and the file is removed.
+// Writes the image's Length bytes as the file `path` by the safe write (a .FOT
+// that is there already is replaced, a new one written under its own name), read
+// back before it counts. A failure ends the run at once, the file not left behind.
 void WriteFotFile(const FotImage& image, const ShortText& path);
 
 #endif

@@ -8,14 +8,14 @@
 #include "text/console.h"
 #include "text/ini_section.h"
 
-void ReadWinIniFonts() {
-    SeekSection(WinIniFile, "fonts");
+void ReadWinIniFonts(TextFile& winIni) {
+    SeekSection(winIni, "fonts");
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
     ShortText line;
-    while (!TextAtEnd(WinIniFile)) {
-        ReadTextLine(WinIniFile, line);
+    while (!TextAtEnd(winIni)) {
+        ReadTextLine(winIni, line);
         if (FindText("[", line) > 0) return;  // any "[" ends the section
         if (!TrimAndTestLine(line)) continue;
         CutFromLast(line, '.');
@@ -25,7 +25,7 @@ void ReadWinIniFonts() {
         int16_t row = FindFontByBase(UpperText(line));
         if (row > 0) {
             WriteChars("The font: ");
-            WriteChars(FontCatalogue[row].DisplayName);
+            WriteText(DisplayName(row));
             WriteLine(" is already installed..");
             FontCatalogue[row].Found = false;
             FontCatalogue[row].Installed = true;

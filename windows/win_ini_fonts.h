@@ -2,8 +2,10 @@
 #ifndef QORVAL_WIN_INI_FONTS_H
 #define QORVAL_WIN_INI_FONTS_H
 
-// Reads [fonts] from WinIniFile (open at its start) and marks each catalogue font
-// listed there: Found cleared, Installed set. Leaves the file open.
-void ReadWinIniFonts();
+#include "text/text_file.h"
+
+// Reads [fonts] from WIN.INI (open at its start as `winIni`) and marks each
+// catalogue font listed there: Found cleared, Installed set.
+void ReadWinIniFonts(TextFile& winIni);
 
 #endif

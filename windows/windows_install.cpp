@@ -1,20 +1,19 @@
 // windows_install.cpp: font copies, .FOT files and the rewrite of WIN.INI.
 #include "windows/windows_install.h"
 
+#include "changes/file_copy.h"
+#include "changes/held_break.h"
+#include "changes/ini_rewrite.h"
+#include "changes/text_writer.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
-#include "text/backup_copy.h"
 #include "text/console.h"
-#include "text/file_replace.h"
 #include "text/file_location.h"
-#include "text/held_break.h"
 #include "text/ini_section.h"
-#include "text/run_error.h"
 #include "windows/fot_image.h"
 
 static FotImage Image;
-static TextFile Backup;
 static ShortText FontDirectory;
 
 static bool IsFullPath(const ShortText& path) {
@@ -68,69 +67,54 @@ static void CopyFontsAndWriteResources() {
         BuildFotImage(row, Image);
         PutTtfName(Image, target);
         WriteFotFile(Image, FontFile(row, ".FOT"));
-        CheckPendingError();
         NoteFontsCopied(++copied, due, FontDirectory);
         StopHereOnBreak();
     }
 }
 
 // The new [fonts] entries and one empty line, at the end of a [fonts] section.
-static void WriteNewEntries() {
+static void WriteNewEntries(SafeFile& winIni) {
     WriteChars("Installing fonts .. ");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText entry = TextOf(FontCatalogue[row].DisplayName);
+        ShortText entry = DisplayName(row);
         AppendChar(entry, '=');
         AppendText(entry, FontFile(row, ".FOT"));
-        WriteTextLine(WinIniFile, entry);
+        WriteTextLine(winIni, entry);
     }
-    WriteTextLine(WinIniFile, TextOf(""));
+    WriteTextLine(winIni, TextOf(""));
 }
 
 // Copies the backup into the new WIN.INI: lines outside [fonts] unchanged; inside
 // [fonts] empty lines dropped and the new entries added before the line that
 // ends the section (the first that, without leading spaces, begins with "[").
-static void RewriteWinIni() {
+static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
     bool inFontsSection = false, fontsSectionSeen = false;
     ShortText line;
-    while (!TextAtEnd(Backup)) {
-        ReadTextLine(Backup, line);
+    while (!TextAtEnd(saved)) {
+        ReadTextLine(saved, line);
         if (inFontsSection && StartsAfterSpaces(line, '[')) {
-            WriteNewEntries();
+            WriteNewEntries(winIni);
             inFontsSection = false;
         }
         if (IsSectionHeader(line, "fonts")) inFontsSection = fontsSectionSeen = true;
         if (inFontsSection && line.Length == 0) continue;
-        CopyLineWhole(Backup, line, WinIniFile);
+        CopyLineWhole(saved, line, winIni);
     }
-    if (inFontsSection) WriteNewEntries();
+    if (inFontsSection) WriteNewEntries(winIni);
     // A WIN.INI without [fonts] gets one, so the fonts really are registered.
     if (!fontsSectionSeen) {
-        WriteTextLine(WinIniFile, TextOf(""));
-        WriteTextLine(WinIniFile, TextOf("[fonts]"));
-        WriteNewEntries();
+        WriteTextLine(winIni, TextOf(""));
+        WriteTextLine(winIni, TextOf("[fonts]"));
+        WriteNewEntries(winIni);
     }
 }
 
 void InstallFontsInWindows() {
-    CloseTextFile(WinIniFile);
-    ShortText backupName = NextBackupName(WinIniPath);
-    SaveBackup(WinIniPath, backupName);
-    NoteSaved(WinIniPath, backupName);
-    StopHereOnBreak();
+    SaveIniFile(WinIniPath, WinIniBackupName);
     FontDirectory = FontDirectoryFor(WinIniPath);
     MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
     CopyFontsAndWriteResources();
-    WriteChars("Rewriting ");
-    WriteText(WinIniPath);
-    WriteChars(" .. ");
-    OpenTextForReading(Backup, backupName);
-    BeginRewrite(WinIniFile, WinIniPath);
-    RewriteWinIni();
-    FinishRewrite(WinIniFile, WinIniPath);
-    CloseTextFile(Backup);
-    WriteLine("Done");
-    NoteChanged(WinIniPath);
-    StopHereOnBreak();
+    RewriteIniFile(WinIniPath, WinIniBackupName, RewriteWinIni);
 }

@@ -4,7 +4,7 @@
 
 #include "text/short_text.h"
 
-// Saves WIN.INI under its backup name, copies each Found font into WEBFONTS
+// Saves WIN.INI under WinIniBackupName, copies each Found font into WEBFONTS
 // beside WIN.INI, writes its .FOT there and adds the fonts to [fonts].
 void InstallFontsInWindows();
 

@@ -13,8 +13,8 @@
 #include "platform/platform.h"
 #include "tests/unit/fault_shim.h"
 #include "tests/unit/run_support.h"
-#include "text/file_replace.h"
-#include "text/text_file.h"
+#include "changes/safe_write.h"
+#include "changes/text_writer.h"
 
 namespace {
 
@@ -93,10 +93,10 @@ TEST_F(ReplaceTest, EachFailureLeavesBothTextsUnderTheNamesItGives) {
                 Faults.FailingRenames = c.failingRenames;
                 Faults.FailingDelete = c.failingDelete;
                 Faults.LostWrite = c.lostWrite;
-                static TextFile file;
-                BeginRewrite(file, T("C:\\WINDOWS\\WIN.INI"));
+                SafeFile& file = BeginSafeFile(T("C:\\WINDOWS\\WIN.INI"), SafeWriteRule::ReplaceExisting,
+                                               "OpenTextFile", "RewriteFile");
                 WriteTextLine(file, T("new"));
-                FinishRewrite(file, T("C:\\WINDOWS\\WIN.INI"));
+                FinishSafeFile(file);
                 DosExit(0);
             },
             ::testing::ExitedWithCode(c.code), "^\r?\n?" + expected + "$");

@@ -6,7 +6,8 @@
 
 #include "platform/host/host_setup.h"
 #include "tests/unit/unit_support.h"
-#include "text/backup_copy.h"
+#include "changes/file_copy.h"
+#include "changes/safe_write.h"
 #include "text/file_location.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(FileLocationTest, FileExists) {
 
 // A failed existence test or lookup leaves nothing behind that a later file
 // operation could trip over.
-TEST_F(FileLocationTest, FailedLookupsLeaveNoPendingError) {
+TEST_F(FileLocationTest, FailedLookupsLeaveNothingBehind) {
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();

@@ -46,23 +46,19 @@ TEST_F(ScanPatternTest, FromTheCurrentDirectory) {
     MakeDir("DATA");
     ASSERT_TRUE(HostMapDrive('D', HostPath("DATA")));
     struct Case {
-        std::string directory, extension, pattern;
+        std::string directory, pattern;
     } cases[] = {
-        {"C:\\", "ttf", "C:\\*.ttf"},
-        {"C:\\FONTS", "ttf", "C:\\FONTS\\*.ttf"},
-        {"C:\\NEW.FNT", "ttf", "C:\\NEW.FNT\\*.ttf"},
-        {"C:\\A\\B", "ttf", "C:\\A\\B\\*.ttf"},
-        {"D:\\", "ttf", "D:\\*.ttf"},
-        {"C:\\FONTS", "ttfx", "C:\\FONTS\\*.ttf"},  // the extension is cut to "." and 3
+        {"C:\\", "C:\\*.ttf"},
+        {"C:\\FONTS", "C:\\FONTS\\*.ttf"},
+        {"C:\\NEW.FNT", "C:\\NEW.FNT\\*.ttf"},
+        {"C:\\A\\B", "C:\\A\\B\\*.ttf"},
+        {"D:\\", "D:\\*.ttf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
         ASSERT_TRUE(HostSetCurrentDirectory(c.directory));
-        ScanExtension = T(c.extension);
-        FoundFilesOrder = nullptr;
         BuildScanPattern();
         EXPECT_EQ(S(ScanPattern), c.pattern);
-        EXPECT_EQ(FoundFilesOrder, &NameBefore);
     }
 }
 
@@ -99,7 +95,6 @@ protected:
         for (const std::string& name : names) Records.push_back(Record(name));
         for (size_t i = 0; i < Records.size(); i++) FoundFiles[i] = &Records[i];
         FoundFileCount = (int16_t)Records.size();
-        FoundFilesOrder = NameBefore;
     }
     std::vector<std::string> Listed() const {
         std::vector<std::string> names;
@@ -150,15 +145,10 @@ TEST_F(SortTest, OrdersOfEveryKind) {
     }
 }
 
-TEST_F(SortTest, RangeAndOrderingFunction) {
+TEST_F(SortTest, RangeAndNoFiles) {
     Load({"H", "G", "F", "E", "D", "C", "B", "A"});
     SortRange(2, 5);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"H", "G", "C", "D", "E", "F", "B", "A"}));
-
-    Load({"A", "C", "B", "D"});
-    FoundFilesOrder = [](const FoundFile& a, const FoundFile& b) { return NameBefore(b, a); };
-    SortFontFiles();
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"D", "C", "B", "A"}));
 
     Load({});
     SortFontFiles();
@@ -169,7 +159,6 @@ class ListingTest : public DriveTest {
 protected:
     std::string RunListing() {
         FillCatalogue();
-        ScanExtension = T("ttf");
         BuildScanPattern();
         ScanFontFiles();
         SortFontFiles();
@@ -263,7 +252,6 @@ TEST_F(ListingTest, ScanRecordsAndTheLimitOf512) {
     WriteFile("FONTS/NTEXTMON.TTF", std::string(1234, 'x'), true);
     MakeDir("FONTS/X.TTF");
     FillCatalogue();
-    ScanExtension = T("ttf");
     BuildScanPattern();
     ScanFontFiles();
     SortFontFiles();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/catalogue.h"
+#include "changes/safe_write.h"
 #include "platform/platform.h"
 #include "tests/unit/unit_support.h"
 #include "text/console.h"
@@ -213,6 +214,7 @@ class WriteFotFileTest : public DriveTest {
 protected:
     void SetUp() override {
         DriveTest::SetUp();
+        StartSafeWrites();
         MakeDir("WINDOWS/WEBFONTS");
         Fill(Image, 0);
         BuildFotImage(3, Image);
@@ -251,35 +253,14 @@ TEST_F(WriteFotFileTest, WritesTheImageUpToItsLength) {
     EXPECT_EQ(Length, 1329);
 }
 
-// A failed WriteFotFile reports nothing and lets the run go on; the next console
-// write ends the run with the pending error, in place of its own text.
-TEST_F(WriteFotFileTest, FailuresStayPendingUntilTheNextConsoleWrite) {
-    EXPECT_EXIT(
-        {
-            RouteConsoleToStderr();
-            WriteFotFile(Image, T("C:\\NODIR\\ELRONM.FOT"));
-            exit(9);
-        },
-        ::testing::ExitedWithCode(9), "^$");
-    EXPECT_EXIT(
-        {
-            RouteConsoleToStderr();
-            WriteFotFile(Image, T("C:\\NODIR\\ELRONM.FOT"));
-            WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\ELRONM.FOT"));
-            WriteLine("Copying  next");
-            exit(9);
-        },
-        ::testing::ExitedWithCode(3), "^Runtime error 003 at [^\r\n]+\\.\r\n$");
+// A failed WriteFotFile ends the run at once, and leaves no .FOT behind nor
+// touches one that is there.
+TEST_F(WriteFotFileTest, FailuresEndTheRunAtOnce) {
+    EXPECT_RUN_ERROR(WriteFotFile(Image, T("C:\\NODIR\\ELRONM.FOT")), 3, "003");
     WriteFile("WINDOWS/WEBFONTS/WEHM.FOT", "locked", true);
-    EXPECT_EXIT(
-        {
-            RouteConsoleToStderr();
-            WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\WEHM.FOT"));
-            WriteLine("Rewriting ");
-            exit(9);
-        },
-        ::testing::ExitedWithCode(5), "^Runtime error 005 at [^\r\n]+\\.\r\n$");
+    EXPECT_RUN_ERROR(WriteFotFile(Image, T("C:\\WINDOWS\\WEBFONTS\\WEHM.FOT")), 5, "005");
     EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/WEHM.FOT"), "locked");
+    EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS/ELRONM.FOT"));
 }
 
 }  // namespace

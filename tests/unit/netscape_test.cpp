@@ -122,10 +122,11 @@ TEST_F(NetscapeTest, LocateThroughWinIni) {
         WriteFile("WINDOWS/WIN.INI", c.winIni);
         WinIniPath = T("C:\\WINDOWS\\WIN.INI");
         NetscapeIniPath.Length = 0;
-        OpenTextForReading(WinIniFile, WinIniPath);
+        TextFile winIni;
+        OpenTextForReading(winIni, WinIniPath);
         Console.clear();
-        LocateNetscapeIni();
-        CloseTextFile(WinIniFile);
+        LocateNetscapeIni(winIni);
+        CloseTextFile(winIni);
         EXPECT_EQ(Console, "Looking for Netscape entry in C:\\WINDOWS\\WIN.INI ..\r\n" + c.console);
         EXPECT_EQ(S(NetscapeIniPath), c.path);
     }
@@ -155,9 +156,10 @@ TEST_F(NetscapeTest, VersionFromMainMozilla) {
         NetscapeVersion = T("old");
         NetscapeVersionSupported = false;
         Console.clear();
-        CheckNetscapeVersion();
-        EXPECT_TRUE(NetscapeIniFile.IsOpen);
-        CloseIfOpen(NetscapeIniFile);
+        TextFile netscapeIni;
+        OpenTextForReading(netscapeIni, NetscapeIniPath);
+        CheckNetscapeVersion(netscapeIni);
+        CloseTextFile(netscapeIni);
         EXPECT_EQ(Console, "Checking your Netscape Version .. " + c.console);
         EXPECT_EQ(S(NetscapeVersion), c.version);
         EXPECT_EQ(NetscapeVersionSupported, c.supported);
@@ -183,11 +185,13 @@ protected:
     std::string Survey(const std::string& ini) {
         WriteNetscapeIni(ini);
         NetscapeChangeDue = NetscapeVersionSupported = false;
-        CheckNetscapeVersion();
+        TextFile netscapeIni;
+        OpenTextForReading(netscapeIni, NetscapeIniPath);
+        CheckNetscapeVersion(netscapeIni);
         EXPECT_TRUE(NetscapeVersionSupported);
         Console.clear();
-        SurveyNetscapeFonts();
-        CloseIfOpen(NetscapeIniFile);
+        SurveyNetscapeFonts(netscapeIni);
+        CloseTextFile(netscapeIni);
         return Console;
     }
 };
@@ -265,7 +269,7 @@ TEST_F(RunTest, PlanInstallation) {
     auto windows = [](std::vector<int> rows) {
         std::string out = "Going to install these on  Windows:\r\n";
         int n = 0;
-        for (int row : rows) out += std::to_string(++n) + ") " + S(FontCatalogue[row].DisplayName) + "\r\n";
+        for (int row : rows) out += std::to_string(++n) + ") " + S(DisplayName((int16_t)row)) + "\r\n";
         return out;
     };
     const std::string noWindows = "No hebrew fonts are going to be installed on your Windows.\r\n";
@@ -310,11 +314,11 @@ TEST_F(RunTest, PlanInstallation) {
 
 class IntlRewriteTest : public NetscapeTest {
 protected:
-    // InstallFontInNetscape as the driver calls it: NETSCAPE.INI open for reading.
+    // InstallFontInNetscape as the driver calls it, the backup name chosen.
     void Rewrite(const std::string& ini, int pair) {
         std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
         WriteNetscapeIni(ini);
-        OpenTextForReading(NetscapeIniFile, NetscapeIniPath);
+        NetscapeBackupName = T("NETSCAPE.S00");
         NetscapeFontPair = (int16_t)pair;
         NetscapeChangeDue = true;
         Console.clear();
@@ -346,7 +350,6 @@ TEST_F(IntlRewriteTest, EachPair) {
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), expected);
         EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), ini);
         EXPECT_EQ(Console, Treated(pair, 1));
-        EXPECT_FALSE(NetscapeIniFile.IsOpen);
         EXPECT_FALSE(HostExists("NETSCAPE/QORVAL.$$$"));
     }
 }
@@ -411,7 +414,7 @@ TEST_F(IntlRewriteTest, ReadOnlyNetscapeIniEndsTheRunUnchanged) {
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();
-            OpenTextForReading(NetscapeIniFile, NetscapeIniPath);
+            NetscapeBackupName = T("NETSCAPE.S00");
             NetscapeFontPair = 1;
             InstallFontInNetscape();
         },

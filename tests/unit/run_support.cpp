@@ -1,6 +1,8 @@
 // run_support.cpp: the run-state fixture of the phase tests.
 #include "tests/unit/run_support.h"
 
+#include "changes/file_copy.h"
+#include "changes/safe_write.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "platform/host/host_setup.h"
@@ -12,17 +14,16 @@ void CloseIfOpen(TextFile& file) {
 void RunTest::SetUp() {
     DriveTest::SetUp();
     FillCatalogue();
-    NetscapeVersionSupported = NetscapeChangeDue = WindowsChangeDue = false;
-    WinIniPath.Length = NetscapeIniPath.Length = NetscapeVersion.Length = 0;
-    NetscapeFontPair = 0;
+    ResetRunValues();
+    ForgetTextFiles();
+    StartSafeWrites();
+    StartFileCopies();
     Console.clear();
     HostCaptureConsole(&Console);
 }
 
 void RunTest::TearDown() {
     HostCaptureConsole(nullptr);
-    CloseIfOpen(WinIniFile);
-    CloseIfOpen(NetscapeIniFile);
     DriveTest::TearDown();
 }
 

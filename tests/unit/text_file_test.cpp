@@ -1,13 +1,15 @@
-// text_file_test.cpp: the line reader and CopyTextFile against a byte-at-a-time
-// reading of the same bytes, with the blocks of the reader cut inside
-// CR LF pairs, before Ctrl-Z and through long lines.
+// text_file_test.cpp: the line reader and the backup copy against a byte-at-a-time
+// reading of the same bytes, with the blocks of the reader cut inside CR LF pairs,
+// before Ctrl-Z and through long lines; the lines written through the safe write.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "changes/backup.h"
+#include "changes/safe_write.h"
+#include "changes/text_writer.h"
 #include "tests/unit/unit_support.h"
-#include "text/backup_copy.h"
 #include "text/text_file.h"
 
 namespace {
@@ -59,6 +61,16 @@ std::string Filler(size_t n) {
 
 class TextFileTest : public DriveTest {
 protected:
+    void SetUp() override {
+        DriveTest::SetUp();
+        StartSafeWrites();
+    }
+
+    // The file OUT.TXT in C:\FONTS, written through the safe write.
+    static SafeFile& NewOutput() {
+        return BeginSafeFile(T("C:\\FONTS\\OUT.TXT"), SafeWriteRule::InPlaceWhenNew, "Open", "Write");
+    }
+
     std::vector<std::string> ReadLines(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
         TextFile file;
@@ -76,7 +88,7 @@ protected:
 
     std::string CopyText(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
-        CopyTextFile(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
+        SaveBackup(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
         EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
         return ReadFile("FONTS/OUT.TXT");
     }
@@ -215,10 +227,10 @@ TEST_F(TextFileTest, LongLineTailCopiedOrSkipped) {
     std::string longLine;
     for (int i = 0; i < 700; i++) longLine += (char)('0' + i % 10);
     WriteFile("FONTS/IN.TXT", std::string(300, 'h') + "\r\n" + longLine + "\r\nshort\r\n" + longLine + "\r\n");
-    TextFile in, out;
+    TextFile in;
     ShortText line;
     OpenTextForReading(in, T("C:\\FONTS\\IN.TXT"));
-    CreateTextFile(out, T("C:\\FONTS\\OUT.TXT"));
+    SafeFile& out = NewOutput();
     ReadTextLine(in, line);
     ReadTextLine(in, line);
     EXPECT_EQ(S(line), longLine.substr(0, 255));
@@ -233,20 +245,19 @@ TEST_F(TextFileTest, LongLineTailCopiedOrSkipped) {
     EXPECT_EQ(S(line), longLine.substr(0, 255));
     EXPECT_TRUE(TextAtEnd(in));
     CloseTextFile(in);
-    CloseTextFile(out);
+    FinishSafeFile(out);
     EXPECT_EQ(ReadFile("FONTS/OUT.TXT"), longLine + "\r\nshort\r\n");
 }
 
 TEST_F(TextFileTest, WrittenLinesEndInCrLfWithoutCtrlZ) {
-    TextFile out;
-    CreateTextFile(out, T("C:\\FONTS\\OUT.TXT"));
+    SafeFile& out = NewOutput();
     WriteTextLine(out, T("[fonts]"));
     WriteTextLine(out, T(""));
     WriteTextPiece(out, T("a="));
     WriteTextPiece(out, T("b"));
     EndTextLine(out);
     for (int i = 0; i < 300; i++) WriteTextLine(out, T(std::string(255, 'x')));
-    CloseTextFile(out);
+    FinishSafeFile(out);
     std::string expected = "[fonts]\r\n\r\na=b\r\n";
     for (int i = 0; i < 300; i++) expected += std::string(255, 'x') + "\r\n";
     EXPECT_EQ(ReadFile("FONTS/OUT.TXT"), expected);
@@ -260,11 +271,8 @@ TEST_F(TextFileTest, FailuresEndTheRun) {
         },
         2, "002");
     EXPECT_RUN_ERROR(
-        {
-            TextFile file;
-            CreateTextFile(file, T("C:\\NODIR\\OUT.TXT"));
-        },
-        3, "003");
+        BeginSafeFile(T("C:\\NODIR\\OUT.TXT"), SafeWriteRule::InPlaceWhenNew, "Open", "Write"), 3,
+        "003");
     WriteFile("FONTS/IN.TXT", "a\r\nb\r\n");
     EXPECT_RUN_ERROR(
         {

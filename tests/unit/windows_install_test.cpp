@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "changes/backup.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "tests/unit/run_support.h"
@@ -22,11 +23,12 @@ protected:
     std::string Read(const std::string& winIni, const std::string& rows) {
         WriteFile("WINDOWS/WIN.INI", winIni);
         WinIniPath = T("C:\\WINDOWS\\WIN.INI");
-        OpenTextForReading(WinIniFile, WinIniPath);
+        TextFile file;
+        OpenTextForReading(file, WinIniPath);
         SetRows(rows);
         Console.clear();
-        ReadWinIniFonts();
-        CloseTextFile(WinIniFile);
+        ReadWinIniFonts(file);
+        CloseTextFile(file);
         return Rows();
     }
 };
@@ -68,7 +70,7 @@ TEST_F(WinIniFontsTest, LineReducedToTheBaseName) {
         std::string console = ReadingLine;
         if (c.row > 0) {
             expected[c.row - 1] = 'I';
-            console += AlreadyInstalled(S(FontCatalogue[c.row].DisplayName));
+            console += AlreadyInstalled(S(DisplayName((int16_t)c.row)));
         }
         EXPECT_EQ(after, expected);
         EXPECT_EQ(Console, console);
@@ -97,7 +99,7 @@ TEST_F(WinIniFontsTest, SectionScanAndFlags) {
         SCOPED_TRACE(::testing::PrintToString(c.winIni.substr(0, 40)));
         EXPECT_EQ(Read(c.winIni, c.rowsBefore), c.rowsAfter);
         std::string console = ReadingLine;
-        for (int row : c.reported) console += AlreadyInstalled(S(FontCatalogue[row].DisplayName));
+        for (int row : c.reported) console += AlreadyInstalled(S(DisplayName((int16_t)row)));
         EXPECT_EQ(Console, console);
     }
 }
@@ -134,17 +136,17 @@ protected:
         for (int row = 1; row <= 6; row++)
             WriteFile("FONTS/" + S(FontCatalogue[row].FileBase) + ".TTF", FontFileBytes(1000 + 37 * row, row));
     }
-    // InstallFontsInWindows as the driver calls it: WIN.INI open for reading.
+    // InstallFontsInWindows as the driver calls it, the backup name chosen.
     void Install(const std::string& winIniPath, const std::string& rows) {
         WinIniPath = T(winIniPath);
-        OpenTextForReading(WinIniFile, WinIniPath);
+        WinIniBackupName = NextBackupName(WinIniPath, T(""));
         SetRows(rows);
         Console.clear();
         InstallFontsInWindows();
     }
     // The [fonts] entry of a row with its .FOT file in `directory`.
     static std::string Entry(int row, const std::string& directory) {
-        return S(FontCatalogue[row].DisplayName) + "=" + directory + "\\" + S(FontCatalogue[row].FileBase) +
+        return S(DisplayName((int16_t)row)) + "=" + directory + "\\" + S(FontCatalogue[row].FileBase) +
                ".FOT\r\n";
     }
 };
@@ -242,7 +244,6 @@ TEST_F(WindowsInstallTest, FontFilesBesideWinIni) {
                         std::string((const char*)image.Bytes, (size_t)image.Length));
         }
         EXPECT_EQ(Rows(), "FI-F-F");
-        EXPECT_FALSE(WinIniFile.IsOpen);
         std::string winIniDirectory = std::filesystem::path(HostPath(c.winIniFile)).parent_path();
         EXPECT_FALSE(std::filesystem::exists(winIniDirectory + "/QORVAL.$$$"));
     }
@@ -282,13 +283,12 @@ TEST_F(WindowsInstallTest, ReadOnlyWinIniEndsTheRunUnchanged) {
     EXPECT_FALSE(HostExists("WINDOWS/QORVAL.$$$"));
 }
 
-// A .FOT that cannot be written stops the run at the next progress line, which
-// does not appear, before WIN.INI changes.
-TEST_F(WindowsInstallTest, FailedFotWriteEndsTheRunAtTheNextProgressLine) {
+// A .FOT that cannot be written ends the run there, before WIN.INI changes.
+TEST_F(WindowsInstallTest, FailedFotWriteEndsTheRunBeforeWinIniChanges) {
     const std::string before = "[fonts]\r\nArial=ARIAL.FOT\r\n";
     WriteFile("WINDOWS/WIN.INI", before);
     WriteFile("WINDOWS/WEBFONTS/NTEXTMON.FOT", "locked", true);
-    for (const char* rows : {"FF----", "F-----"}) {  // next: "Copying  ", or "Rewriting "
+    for (const char* rows : {"FF----", "F-----"}) {
         SCOPED_TRACE(rows);
         EXPECT_EXIT(
             {

@@ -1,5 +1,5 @@
 // temporary_name.cpp: free names for temporary files and renamed-aside copies.
-#include "text/temporary_name.h"
+#include "changes/temporary_name.h"
 
 #include "platform/platform.h"
 #include "text/run_error.h"

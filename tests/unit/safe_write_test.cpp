@@ -1,15 +1,23 @@
-// backup_copy_test.cpp: numbered backup names in the working directory, the text
-// copy that makes a backup, and the byte copy of the .TTF files.
+// safe_write_test.cpp: numbered backup names in the working directory, the text
+// copy that makes a backup, the byte copy of the .TTF files, and what the safe
+// write promises of every file the run writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "changes/backup.h"
+#include "changes/file_copy.h"
+#include "changes/safe_write.h"
+#include "changes/text_writer.h"
 #include "tests/unit/unit_support.h"
-#include "text/backup_copy.h"
 
 namespace {
+
+ShortText NextBackupName(const ShortText& path) { return ::NextBackupName(path, T("")); }
 
 std::string Backup(const char* stem, int n) {
     return std::string(stem) + ".S" + (char)('0' + n / 10) + (char)('0' + n % 10);
@@ -70,6 +78,12 @@ TEST_F(BackupNameTest, BaseNameOfThePath) {
     }
 }
 
+// The name NETSCAPE.INI's backup passes over when WIN.INI's backup takes it first.
+TEST_F(BackupNameTest, TakenNameIsPassedOver) {
+    EXPECT_EQ(S(::NextBackupName(T("C:\\NETSCAPE\\WIN.INI"), T("WIN.S00"))), "WIN.S01");
+    EXPECT_EQ(S(::NextBackupName(T("C:\\NETSCAPE\\NETSCAPE.INI"), T("WIN.S00"))), "NETSCAPE.S00");
+}
+
 TEST_F(BackupNameTest, AllHundredTaken) {
     for (int n = 0; n < 99; n++) WriteFile("FONTS/" + Backup("WIN", n), "old");
     EXPECT_EQ(S(NextBackupName(T("C:\\WINDOWS\\WIN.INI"))), "WIN.S99");
@@ -86,7 +100,14 @@ std::string FontBytes(size_t size) {
     return bytes;
 }
 
-class CopyTest : public DriveTest {};
+class CopyTest : public DriveTest {
+protected:
+    void SetUp() override {
+        DriveTest::SetUp();
+        StartSafeWrites();
+        StartFileCopies();
+    }
+};
 
 TEST_F(CopyTest, CopyFileIsExact) {
     MakeDir("WINDOWS/WEBFONTS");
@@ -147,7 +168,9 @@ TEST_F(CopyTest, CopyFileTellsEachPairOfDirectoriesApart) {
             if (step.copied) WriteFile(hostTarget + font + ".TTF", "old");
             CopyFile(T((font + ".TTF").c_str()), T(target.c_str()));
             EXPECT_TRUE(ReadFile("FONTS/" + font + ".TTF") == FontBytes(1000) + font);
-            if (step.copied) EXPECT_TRUE(ReadFile(hostTarget + font + ".TTF") == FontBytes(1000) + font);
+            if (step.copied) {
+                EXPECT_TRUE(ReadFile(hostTarget + font + ".TTF") == FontBytes(1000) + font);
+            }
         }
     }
 }
@@ -157,14 +180,14 @@ TEST_F(CopyTest, CopyFileFailuresEndTheRun) {
     WriteFile("WINDOWS/OLD.TTF", "old");
     WriteFile("WINDOWS/LOCKED.TTF", "locked", true);
     EXPECT_RUN_ERROR(CopyFile(T("MISSING.TTF"), T("C:\\WINDOWS\\OLD.TTF")), 2, "002");
-    EXPECT_EQ(ReadFile("WINDOWS/OLD.TTF"), "old");  // the source is opened first
+    EXPECT_EQ(ReadFile("WINDOWS/OLD.TTF"), "old");
     EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\NODIR\\WEHM.TTF")), 3, "003");
     EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\LOCKED.TTF")), 5, "005");
     EXPECT_EQ(ReadFile("WINDOWS/LOCKED.TTF"), "locked");
     EXPECT_EQ(ReadFile("FONTS/WEHM.TTF"), "font");
 }
 
-TEST_F(CopyTest, CopyTextFileGivesTheNormalForm) {
+TEST_F(CopyTest, BackupGivesTheNormalForm) {
     struct Case {
         std::string bytes, copy;
     } cases[] = {
@@ -184,21 +207,89 @@ TEST_F(CopyTest, CopyTextFileGivesTheNormalForm) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
         WriteFile("WINDOWS/WIN.INI", c.bytes);
         WriteFile("FONTS/WIN.S00", std::string(3000, 'z'));  // emptied and overwritten
-        CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
+        SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
         EXPECT_EQ(ReadFile("FONTS/WIN.S00"), c.copy);
         EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.bytes);
     }
 }
 
-TEST_F(CopyTest, CopyTextFileFailuresEndTheRun) {
+TEST_F(CopyTest, BackupFailuresEndTheRun) {
     WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
     WriteFile("FONTS/WIN.S00", "locked", true);
-    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
+    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
     EXPECT_FALSE(HostExists("FONTS/WIN.S01"));
-    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("C:\\NODIR\\WIN.S00")), 3, "003");
-    EXPECT_RUN_ERROR(CopyTextFile(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00")), 5, "005");
+    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("C:\\NODIR\\WIN.S00")), 3, "003");
+    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00")), 5, "005");
     EXPECT_EQ(ReadFile("FONTS/WIN.S00"), "locked");
     EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[fonts]\r\n");
+}
+
+// Host names in the drive folder, but the program's own temporary files.
+std::vector<std::string> Leftovers(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("QORVAL.", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// A target that is there already is never opened or emptied: the new file is
+// written beside it and takes its place, so another name of the same file (a
+// hard link) keeps the old bytes, and a new target is written under its own name.
+TEST_F(CopyTest, AnExistingTargetIsReplacedNeverEmptied) {
+    WriteFile("FONTS/WEHAD.TTF", "the font");
+    MakeDir("WINDOWS/WEBFONTS");
+    WriteFile("WINDOWS/WEBFONTS/OTHER.TTF", "another file");
+    ASSERT_EQ(link(HostPath("WINDOWS/WEBFONTS/OTHER.TTF").c_str(),
+                   HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
+    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"));
+    EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/WEHAD.TTF"), "the font");
+    EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/OTHER.TTF"), "another file");
+
+    // The font directory's WEHAD.TTF is a second name of the source itself.
+    ASSERT_EQ(unlink(HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
+    ASSERT_EQ(link(HostPath("FONTS/WEHAD.TTF").c_str(), HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
+    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"));
+    EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/WEHAD.TTF"), "the font");
+    EXPECT_EQ(ReadFile("FONTS/WEHAD.TTF"), "the font");
+
+    // A text file written in place of an existing one.
+    WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
+    ASSERT_EQ(link(HostPath("WINDOWS/WIN.INI").c_str(), HostPath("WINDOWS/WIN.LNK").c_str()), 0);
+    SafeFile& file = BeginSafeFile(T("C:\\WINDOWS\\WIN.INI"), SafeWriteRule::ReplaceExisting, "Open", "Write");
+    EXPECT_EQ(S(file.Written), "C:\\WINDOWS\\QORVAL.$$$");
+    WriteTextLine(file, T("[new]"));
+    FinishSafeFile(file);
+    EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[new]\r\n");
+    EXPECT_EQ(ReadFile("WINDOWS/WIN.LNK"), "[fonts]\r\n");
+    EXPECT_EQ(Leftovers(HostPath("WINDOWS")), std::vector<std::string>());
+    EXPECT_EQ(Leftovers(HostPath("WINDOWS/WEBFONTS")), std::vector<std::string>());
+}
+
+TEST_F(CopyTest, WhereTheBytesGoByTheRule) {
+    WriteFile("WINDOWS/OLD.FOT", "old");
+    struct Case {
+        const char* target;
+        SafeWriteRule rule;
+        const char* written;
+    } cases[] = {
+        {"C:\\WINDOWS\\NEW.FOT", SafeWriteRule::InPlaceWhenNew, "C:\\WINDOWS\\NEW.FOT"},
+        {"C:\\WINDOWS\\OLD.FOT", SafeWriteRule::InPlaceWhenNew, "C:\\WINDOWS\\QORVAL.$$$"},
+        {"WIN.S00", SafeWriteRule::ThroughTemporary, "QORVAL.$$$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        SafeFile& file = BeginSafeFile(T(c.target), c.rule, "Open", "Write");
+        EXPECT_EQ(S(file.Written), c.written);
+        WriteTextLine(file, T("new"));
+        FinishSafeFile(file);
+    }
+    EXPECT_EQ(ReadFile("WINDOWS/NEW.FOT"), "new\r\n");
+    EXPECT_EQ(ReadFile("WINDOWS/OLD.FOT"), "new\r\n");
+    EXPECT_EQ(ReadFile("FONTS/WIN.S00"), "new\r\n");
+    EXPECT_RUN_ERROR(BeginSafeFile(T("C:\\WINDOWS\\NONE.INI"), SafeWriteRule::ReplaceExisting, "Open", "Write"),
+                     2, "002");
 }
 
 }  // namespace

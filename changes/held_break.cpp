@@ -1,5 +1,5 @@
 // held_break.cpp: the held Ctrl-Break and the record of what is done.
-#include "text/held_break.h"
+#include "changes/held_break.h"
 
 #include "platform/platform.h"
 #include "text/console.h"

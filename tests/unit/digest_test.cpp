@@ -1,16 +1,16 @@
-// write_check_test.cpp: the digest of written bytes does not depend on how the
-// bytes are cut into pieces, and tells different bytes apart.
+// digest_test.cpp: the digest of a run of bytes does not depend on how the bytes
+// are cut into pieces, and tells different bytes apart.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text/write_check.h"
+#include "text/digest.h"
 
 namespace {
 
-WriteDigest DigestInPieces(const std::string& bytes, const std::vector<size_t>& cuts) {
-    WriteDigest digest;
+Digest DigestInPieces(const std::string& bytes, const std::vector<size_t>& cuts) {
+    Digest digest;
     StartDigest(digest);
     size_t at = 0;
     for (size_t cut : cuts) {
@@ -21,14 +21,10 @@ WriteDigest DigestInPieces(const std::string& bytes, const std::vector<size_t>& 
     return digest;
 }
 
-bool SameDigest(const WriteDigest& a, const WriteDigest& b) {
-    return a.Length == b.Length && a.Hash == b.Hash && a.Pending == b.Pending;
-}
-
-TEST(WriteDigest, PiecesDoNotMatterBytesDo) {
+TEST(Digest, PiecesDoNotMatterBytesDo) {
     std::string bytes;
     for (int i = 0; i < 37; i++) bytes += (char)(i * 7 + 1);
-    WriteDigest whole = DigestInPieces(bytes, {});
+    Digest whole = DigestInPieces(bytes, {});
     const std::vector<size_t> cuttings[] = {{1}, {2, 3}, {3, 4, 5, 6, 7}, {4, 8}, {5, 17, 30}, {36}, {0, 0, 9}};
     for (const std::vector<size_t>& cuts : cuttings) {
         SCOPED_TRACE(::testing::PrintToString(cuts));

@@ -1,0 +1,14 @@
+// file_copy.h: a file copied byte for byte through the safe write.
+#ifndef QORVAL_FILE_COPY_H
+#define QORVAL_FILE_COPY_H
+
+#include "text/short_text.h"
+
+// A new run: nothing is known of the names compared before.
+void StartFileCopies();
+
+// Copies any file byte for byte, read back before it counts. Nothing is copied
+// when both names are the same file.
+void CopyFile(const ShortText& source, const ShortText& target);
+
+#endif

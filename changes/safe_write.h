@@ -1,0 +1,60 @@
+// safe_write.h: the one way the run writes a file. A file is written, committed
+// and read back before it counts, and until then no name the user relies on holds
+// a part of it:
+// - under a free temporary name beside its target (QORVAL.$$$, QORVAL.$nn), which
+//   takes the target's name only once the file is whole, whenever an entry of the
+//   target's name exists already or a part of the file under that name would
+//   mislead (backups, INI rewrites, a .TTF or .FOT that is there already);
+// - straight under its own name only when its rule allows it and no entry has the
+//   name (a new .TTF or .FOT: nothing names it yet).
+// An existing target is never opened or emptied: the new file takes its place by
+// the replace (the old file renamed aside to another free name, the new one renamed
+// in, the aside copy deleted), so a target that is a second name of another file
+// loses nothing of that file. A failure before the replace removes what was
+// written; a failure at the replace says in one line where the old and the new
+// content are. Every failure ends the run with its runtime error. One file is
+// written at a time.
+#ifndef QORVAL_SAFE_WRITE_H
+#define QORVAL_SAFE_WRITE_H
+
+#include <stdint.h>
+
+#include "text/digest.h"
+#include "text/short_text.h"
+
+enum class SafeWriteRule : uint8_t {
+    InPlaceWhenNew,    // straight under its name when no entry has it, else through a free name
+    ThroughTemporary,  // always through a free name (a backup)
+    ReplaceExisting,   // through a free name, in place of an existing file (an INI rewrite)
+};
+
+struct SafeFile {
+    ShortText Target;      // the name the file is to have
+    ShortText Written;     // the name its bytes go to: Target, or a free name beside it
+    bool Replaces;         // an entry named Target exists: the new file takes its place
+    const char* Place;     // where a failure while writing is reported
+    uint16_t Handle;
+    uint16_t Held;         // bytes given to WriteSafeBytes, not yet handed to DOS
+    Digest Sent;           // every byte handed to DOS from the program's data
+    bool Copied;           // written whole by CopyIntoSafeFile, from Source
+    ShortText Source;
+    uint16_t SourceHeld;   // the source's bytes still in the copy buffer, or none
+};
+
+// A new run: no file is being written; a runtime error removes an unfinished one.
+void StartSafeWrites();
+
+// Starts the file `target` by its rule. A failure to look at or make the file
+// (a read-only or directory entry of that name is access denied, 5) is reported at
+// `openPlace`; every later failure at `place`.
+SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
+                        const char* place);
+void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);
+// The whole of the file `source`, byte for byte, through the copy buffer. A file is
+// written either from the program's data or by one copy.
+void CopyIntoSafeFile(SafeFile& file, const ShortText& source);
+// Writes out what is held, commits and closes the file, reads it back, and gives
+// it its name.
+void FinishSafeFile(SafeFile& file);
+
+#endif

@@ -1,0 +1,51 @@
+// text_writer.cpp: lines onto a file being written safely.
+#include "changes/text_writer.h"
+
+void WriteTextPiece(SafeFile& file, const ShortText& text) {
+    WriteSafeBytes(file, text.Chars, text.Length);
+}
+
+void EndTextLine(SafeFile& file) {
+    static const uint8_t LineEnd[2] = {13, 10};
+    WriteSafeBytes(file, LineEnd, 2);
+}
+
+void WriteTextLine(SafeFile& file, const ShortText& text) {
+    WriteTextPiece(file, text);
+    EndTextLine(file);
+}
+
+void CopyLineTail(TextFile& from, SafeFile& to) {
+    TextRun run;
+    while (from.TailPending && TakeTextRun(from, run)) WriteSafeBytes(to, run.Bytes, run.Count);
+    from.TailPending = false;
+}
+
+void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to) {
+    WriteTextPiece(to, line);
+    CopyLineTail(from, to);
+    EndTextLine(to);
+}
+
+void CopyLinesToEnd(TextFile& from, SafeFile& to) {
+    bool lineOpen = false;  // bytes of a line are written, its line end is not
+    TextRun run;
+    while (TakeTextRun(from, run)) {
+        WriteSafeBytes(to, run.Bytes, run.Count);
+        if (run.Count > 0) lineOpen = true;
+        if (!run.LineEnded) continue;  // the block ended inside a line
+        EndTextLine(to);
+        lineOpen = false;
+    }
+    if (lineOpen) EndTextLine(to);
+}
+
+void WriteTextFileFrom(const ShortText& source, const ShortText& target, SafeWriteRule rule,
+                       const char* openPlace, const char* place, TextLinesWrite writeLines) {
+    static TextFile from;
+    OpenTextForReading(from, source);
+    SafeFile& to = BeginSafeFile(target, rule, openPlace, place);
+    writeLines(from, to);
+    FinishSafeFile(to);
+    CloseTextFile(from);
+}

@@ -1,0 +1,35 @@
+// text_writer.h: text files written a line at a time, through the safe write.
+// Every line ends with a carriage return and a line feed; no Ctrl-Z is written.
+#ifndef QORVAL_TEXT_WRITER_H
+#define QORVAL_TEXT_WRITER_H
+
+#include "changes/safe_write.h"
+#include "text/text_file.h"
+
+void WriteTextPiece(SafeFile& file, const ShortText& text);
+void EndTextLine(SafeFile& file);
+void WriteTextLine(SafeFile& file, const ShortText& text);
+
+// Writes the rest of the line last read from `from`, when it was longer than 255
+// bytes, to `to` (without a line end).
+void CopyLineTail(TextFile& from, SafeFile& to);
+
+// Writes `line`, just read from `from`, to `to` whole: its first 255 bytes, the
+// rest of a longer line, and the line end.
+void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to);
+
+// Copies the rest of the text of `from` to `to`, each line whole and ending in a
+// carriage return and a line feed, the bytes moved as runs straight from the
+// reader's block.
+void CopyLinesToEnd(TextFile& from, SafeFile& to);
+
+// How the lines of one text file become another's: `from` open at its start.
+typedef void (*TextLinesWrite)(TextFile& from, SafeFile& to);
+
+// The text file `target` written safely by its rule from the text file `source`
+// through `writeLines`; failures reported at `openPlace` and `place` as the safe
+// write reports them. The source is open for reading before the target is begun.
+void WriteTextFileFrom(const ShortText& source, const ShortText& target, SafeWriteRule rule,
+                       const char* openPlace, const char* place, TextLinesWrite writeLines);
+
+#endif
