@@ -5,10 +5,12 @@
 #include "model/run_state.h"
 #include "text/console.h"
 
+// A font that is found here (to be installed) or installed already is there for
+// the browser once the run is done.
+static bool ThereAfterTheRun(const FontEntry& font) { return font.Found || font.Installed; }
+
 int16_t FontPairAvailable(int16_t first) {
-    const FontEntry& a = FontCatalogue[first];
-    const FontEntry& b = FontCatalogue[first + 1];
-    if ((a.Found && b.Found) || (a.Installed && b.Installed)) return first;
+    if (ThereAfterTheRun(FontCatalogue[first]) && ThereAfterTheRun(FontCatalogue[first + 1])) return first;
     return 0;
 }
 
@@ -47,8 +49,11 @@ static void PlanNetscape() {
     NetscapeFontPair = 0;
     for (int16_t first = 1; first <= 5 && NetscapeFontPair == 0; first = (int16_t)(first + 2))
         NetscapeFontPair = FontPairAvailable(first);
+    // Without a pair there is nothing to write: NETSCAPE.INI is left alone (a
+    // rewrite would change nothing but add a backup on every run).
     if (NetscapeFontPair == 0) {
         WriteLine("Cannot Find Font !!");
+        NetscapeChangeDue = false;
         return;
     }
     WriteText(PairName(NetscapeFontPair));

@@ -5,11 +5,12 @@
 #include <stdint.h>
 
 // Lists the fonts to install in Windows (setting WindowsChangeDue) and, when the
-// Netscape change is due, chooses NetscapeFontPair.
+// Netscape change is due, chooses NetscapeFontPair; when no pair can be chosen the
+// Netscape change is no longer due.
 void PlanInstallation();
 
-// `first` (1, 3 or 5) when rows first and first + 1 are both Found or both
-// Installed; otherwise 0.
+// `first` (1, 3 or 5) when rows first and first + 1 are each Found or Installed
+// (both there once the run is done); otherwise 0.
 int16_t FontPairAvailable(int16_t first);
 
 #endif

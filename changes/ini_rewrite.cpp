@@ -1,23 +1,56 @@
 // ini_rewrite.cpp: the backup and the rewrite of an INI file.
 #include "changes/ini_rewrite.h"
 
-#include "changes/backup.h"
 #include "changes/held_break.h"
+#include "changes/read_back.h"
 #include "changes/text_writer.h"
 #include "text/console.h"
+#include "text/run_error.h"
 
-void SaveIniFile(const ShortText& path, const ShortText& backupName) {
-    SaveBackup(path, backupName);
+void SaveIniFile(SavedFile& saved, const ShortText& path, const ShortText& backupName) {
+    SaveBackup(saved, path, backupName);
     NoteSaved(path, backupName);
     StopHereOnBreak();
 }
 
-void RewriteIniFile(const ShortText& path, const ShortText& backupName, IniLineRewrite rewriteLines) {
+// Ends the run, one line saying that the file at `path` (or, when given, its
+// backup `backupName`) is no longer what the run read or wrote; the new text is
+// given up (its temporary file removed), and the file stays as it is.
+[[noreturn]] static void ChangedDuringRun(const ShortText& path, const ShortText* backupName) {
+    EndLine();
+    WriteText(backupName ? *backupName : path);
+    WriteChars(" changed during the run, so ");
+    if (backupName) WriteText(path);
+    WriteLine(backupName ? " is left as it is" : "it is left as it is");
+    RunTimeError(ErrorChangedDuringRun, "RewriteFile");
+}
+
+// The backup as the rewrite read it, and the file as it is now, against what the
+// backup wrote and read.
+static void RequireUnchanged(const SavedFile& saved, const Digest& backupRead) {
+    const ShortText& path = *saved.Path;
+    if (!SameDigest(backupRead, saved.BackupWritten)) ChangedDuringRun(path, saved.BackupName);
+    uint16_t look = ReadBackSent(AsDosName(path).Chars, saved.PathRead);
+    if (look == ErrorDiskWrite || look == DosErrorFileNotFound) ChangedDuringRun(path, nullptr);
+    if (look) RunTimeError(look, "RewriteFile");
+}
+
+void RewriteIniFile(const SavedFile& saved, IniLineRewrite rewriteLines) {
+    const ShortText& path = *saved.Path;
     WriteChars("Rewriting ");
     WriteText(path);
     WriteChars(" .. ");
-    WriteTextFileFrom(backupName, path, SafeWriteRule::ReplaceExisting, "OpenTextFile", "RewriteFile",
-                      rewriteLines);
+    // The backup is open for reading before the new file is begun, so a failure
+    // there leaves everything as it was.
+    static TextFile from;
+    OpenTextForChecking(from, *saved.BackupName);
+    SafeFile& to = BeginSafeFile(path, SafeWriteRule::ReplaceExisting, "OpenTextFile", "RewriteFile");
+    rewriteLines(from, to);
+    CopyBytesAfterText(from, to);
+    CloseTextFile(from);
+    CompleteSafeFile(to);
+    RequireUnchanged(saved, from.Taken);
+    PlaceSafeFile(to);
     WriteLine("Done");
     NoteChanged(path);
     StopHereOnBreak();

@@ -4,20 +4,28 @@
 #ifndef QORVAL_INI_REWRITE_H
 #define QORVAL_INI_REWRITE_H
 
-#include "changes/text_writer.h"
+#include "changes/backup.h"
+#include "changes/safe_write.h"
+#include "text/text_file.h"
 
 // The lines of the backup (`saved`, open at its start) written, changed as the
 // phase wants, to the new file (`rewritten`).
-typedef TextLinesWrite IniLineRewrite;
+typedef void (*IniLineRewrite)(TextFile& saved, SafeFile& rewritten);
+
+// Error number when a file changed during the run: DOS's "sharing violation", for
+// another program has (or had) the file.
+const uint16_t ErrorChangedDuringRun = 32;
 
 // Saves the file at `path` as `backupName` (whole, or not at all), notes it for the
-// line of a Ctrl-Break, and stops there when one came. `path` must live until the
-// run ends (a program-wide value).
-void SaveIniFile(const ShortText& path, const ShortText& backupName);
+// line of a Ctrl-Break, and stops there when one came. Both names must live until
+// the run ends (program-wide values).
+void SaveIniFile(SavedFile& saved, const ShortText& path, const ShortText& backupName);
 
-// "Rewriting PATH .. ", the new text made from the backup by `rewriteLines`, put in
-// place of the file by the safe write, "Done"; then noted, and a stop at a
-// Ctrl-Break that came.
-void RewriteIniFile(const ShortText& path, const ShortText& backupName, IniLineRewrite rewriteLines);
+// "Rewriting PATH .. ", the new text made from the backup by `rewriteLines` (the
+// bytes after the text follow as they are), and "Done" once it is in place of the
+// file; then noted, and a stop at a Ctrl-Break that came. Just before the replace,
+// the backup must still be as written and the file as the backup read it: else one
+// line names the one that changed, the file stays as it is, and the run ends.
+void RewriteIniFile(const SavedFile& saved, IniLineRewrite rewriteLines);
 
 #endif

@@ -144,7 +144,7 @@ static void ReplaceTarget(const SafeFile& file) {
     if (error) ReplaceFailed(error, file, aside, file.Target);
 }
 
-void FinishSafeFile(SafeFile& file) {
+void CompleteSafeFile(SafeFile& file) {
     WriteOutHeld(file);
     if (!DosCloseCommits()) EndOnError(DosCommit(file.Handle), file.Place);
     HandleOpen = false;
@@ -154,11 +154,19 @@ void FinishSafeFile(SafeFile& file) {
                          ? ReadBackCopy(AsDosName(file.Source).Chars, written.Chars, file.SourceHeld)
                          : ReadBackSent(written.Chars, file.Sent);
     EndOnError(error, file.Place);
+}
+
+void PlaceSafeFile(SafeFile& file) {
     if (!SameText(file.Written, file.Target)) {
         if (file.Replaces)
             ReplaceTarget(file);
         else
-            EndOnError(DosRename(written.Chars, AsDosName(file.Target).Chars), file.Place);
+            EndOnError(DosRename(AsDosName(file.Written).Chars, AsDosName(file.Target).Chars), file.Place);
     }
     Writing = false;
+}
+
+void FinishSafeFile(SafeFile& file) {
+    CompleteSafeFile(file);
+    PlaceSafeFile(file);
 }

@@ -54,7 +54,11 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);
 // written either from the program's data or by one copy.
 void CopyIntoSafeFile(SafeFile& file, const ShortText& source);
 // Writes out what is held, commits and closes the file, reads it back, and gives
-// it its name.
+// it its name: CompleteSafeFile, then PlaceSafeFile.
 void FinishSafeFile(SafeFile& file);
+// The two halves, for a caller that looks at its sources between them: the file
+// complete and checked under the name it was written as; then under its own name.
+void CompleteSafeFile(SafeFile& file);
+void PlaceSafeFile(SafeFile& file);
 
 #endif

@@ -14,25 +14,23 @@ ShortText DirectoryPart(const ShortText& path) {
     return directory;
 }
 
-// True when no entry of any kind has the name; a lookup that fails otherwise
-// than with "file not found" ends the run.
-static bool NameIsFree(const ShortText& name) {
+bool NameIsFree(const ShortText& name, const char* place) {
     uint8_t attr;
     uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (error == DosErrorFileNotFound) return true;
-    if (error) RunTimeError(error, "FreeTemporaryName");
+    if (error) RunTimeError(error, place);
     return false;
 }
 
 ShortText FreeTemporaryName(const ShortText& directory) {
     ShortText name = directory;
     AppendChars(name, "QORVAL.$$$");
-    if (NameIsFree(name)) return name;
+    if (NameIsFree(name, "FreeTemporaryName")) return name;
     for (int16_t n = 0; n < NumberedNames; n++) {
         name = directory;
         AppendChars(name, "QORVAL.$");
         AppendText(name, ZeroPadded(n, 2));
-        if (NameIsFree(name)) return name;
+        if (NameIsFree(name, "FreeTemporaryName")) return name;
     }
     RunTimeError(ErrorNoFreeName, "FreeTemporaryName");
 }

@@ -12,6 +12,11 @@ const uint16_t ErrorNoFreeName = 80;
 // C:NAME); empty for a bare name, which lies in the working directory.
 ShortText DirectoryPart(const ShortText& path);
 
+// True when no entry of any kind has the name, hidden ones and directories
+// included. A look that fails otherwise than with "file not found" ends the run at
+// `place`.
+bool NameIsFree(const ShortText& name, const char* place);
+
 // A name in `directory` (a DirectoryPart) that no entry has, hidden ones and
 // directories included: QORVAL.$$$, else the first free of QORVAL.$00 to
 // QORVAL.$99. Only looks; the caller creates the file. None free, or a directory

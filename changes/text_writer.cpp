@@ -40,12 +40,7 @@ void CopyLinesToEnd(TextFile& from, SafeFile& to) {
     if (lineOpen) EndTextLine(to);
 }
 
-void WriteTextFileFrom(const ShortText& source, const ShortText& target, SafeWriteRule rule,
-                       const char* openPlace, const char* place, TextLinesWrite writeLines) {
-    static TextFile from;
-    OpenTextForReading(from, source);
-    SafeFile& to = BeginSafeFile(target, rule, openPlace, place);
-    writeLines(from, to);
-    FinishSafeFile(to);
-    CloseTextFile(from);
+void CopyBytesAfterText(TextFile& from, SafeFile& to) {
+    TextRun run;
+    while (TakeBytesAfterText(from, run)) WriteSafeBytes(to, run.Bytes, run.Count);
 }

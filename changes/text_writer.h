@@ -23,13 +23,7 @@ void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to);
 // reader's block.
 void CopyLinesToEnd(TextFile& from, SafeFile& to);
 
-// How the lines of one text file become another's: `from` open at its start.
-typedef void (*TextLinesWrite)(TextFile& from, SafeFile& to);
-
-// The text file `target` written safely by its rule from the text file `source`
-// through `writeLines`; failures reported at `openPlace` and `place` as the safe
-// write reports them. The source is open for reading before the target is begun.
-void WriteTextFileFrom(const ShortText& source, const ShortText& target, SafeWriteRule rule,
-                       const char* openPlace, const char* place, TextLinesWrite writeLines);
+// At the end of the text of `from`: its bytes from a Ctrl-Z on, as they are.
+void CopyBytesAfterText(TextFile& from, SafeFile& to);
 
 #endif

@@ -37,8 +37,6 @@ struct IntlRewrite {
     bool Treated;   // an [INTL] section has been treated
 };
 
-static bool PairChosen() { return NetscapeFontPair == 1 || NetscapeFontPair == 3 || NetscapeFontPair == 5; }
-
 static void StartBody(IntlRewrite& rewrite) {
     WriteChars("Installing hebrew font .. ");
     rewrite.BodyNext = true;
@@ -46,13 +44,11 @@ static void StartBody(IntlRewrite& rewrite) {
 }
 
 // One line of an [INTL] body: comments and blank lines dropped, the charset list
-// kept, every other entry kept as a comment. Without a pair, copied unchanged.
+// kept, every other entry kept as a comment.
 static void TreatBodyLine(IntlRewrite& rewrite, const ShortText& line) {
     SafeFile& to = rewrite.Rewritten;
     ShortText work = line;
-    if (!PairChosen()) {
-        WriteTextPiece(to, line);
-    } else if (!TrimAndTestLine(work)) {
+    if (!TrimAndTestLine(work)) {
         return;
     } else if (FindText("UnicodeConversionCharsetList", work) > 0) {
         WriteTextPiece(to, work);
@@ -68,10 +64,6 @@ static void TreatBodyLine(IntlRewrite& rewrite, const ShortText& line) {
 // After the last line of a body: the pair's entries and one empty line.
 static void FinishBody(IntlRewrite& rewrite) {
     rewrite.BodyNext = false;
-    if (!PairChosen()) {
-        WriteChars("No Proper Font .. ");
-        return;
-    }
     WriteTextLine(rewrite.Rewritten, Font0Line(NetscapeFontPair));
     if (rewrite.KeepFont1Line) WriteTextLine(rewrite.Rewritten, TextOf(Font1Line));
     WriteTextLine(rewrite.Rewritten, TextOf(""));
@@ -104,6 +96,7 @@ static void RewriteNetscapeIni(TextFile& saved, SafeFile& rewritten) {
 }
 
 void InstallFontInNetscape() {
-    SaveIniFile(NetscapeIniPath, NetscapeBackupName);
-    RewriteIniFile(NetscapeIniPath, NetscapeBackupName, RewriteNetscapeIni);
+    SavedFile saved;
+    SaveIniFile(saved, NetscapeIniPath, NetscapeBackupName);
+    RewriteIniFile(saved, RewriteNetscapeIni);
 }

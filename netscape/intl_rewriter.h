@@ -4,10 +4,10 @@
 
 #include "text/short_text.h"
 
-// Saves NETSCAPE.INI under NetscapeBackupName and writes it anew: lines outside
-// [INTL] unchanged; in each [INTL] body the old entries commented out and the
-// pair's Font0= (and, as a rule, Font1=) added; an [INTL] appended when the
-// file has none.
+// Saves NETSCAPE.INI under NetscapeBackupName and writes it anew for the chosen
+// pair (NetscapeFontPair 1, 3 or 5): lines outside [INTL] unchanged; in each
+// [INTL] body the old entries commented out and the pair's Font0= (and, as a rule,
+// Font1=) added; an [INTL] appended when the file has none.
 void InstallFontInNetscape();
 
 // The Font0= entry of the pair whose first row is `pair` (1, 3 or 5): the

@@ -5,6 +5,7 @@
 #include "text/console.h"
 #include "text/file_location.h"
 #include "text/ini_section.h"
+#include "text/run_error.h"
 
 void LocateNetscapeIni(TextFile& winIni) {
     SeekSection(winIni, "netscape");
@@ -18,6 +19,8 @@ void LocateNetscapeIni(TextFile& winIni) {
     WriteText(NetscapeIniPath);
     if (FileExists(NetscapeIniPath)) {
         NetscapeIniPath = ResolveExisting(NetscapeIniPath);
+        // Gone since it opened: never taken for a file that was not there.
+        if (NetscapeIniPath.Length == 0) RunTimeError(DosErrorFileNotFound, "ResolveExisting");
         WriteLine(" .. File was found ");
     } else {
         NetscapeIniPath.Length = 0;

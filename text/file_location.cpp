@@ -2,25 +2,43 @@
 #include "text/file_location.h"
 
 #include "platform/platform.h"
+#include "text/run_error.h"
 
 const uint8_t ResolvedPathLimit = 79;
 
+// True when a failed look at a name says that no entry has it.
+static bool SaysAbsent(uint16_t error) {
+    return error == DosErrorFileNotFound || error == DosErrorPathNotFound || error == DosErrorNoMoreFiles;
+}
+
 // A character device (CON, NUL, AUX, PRN, CLOCK$, ...) opens in every directory
-// but is no file: reading CON would wait for the keyboard.
+// but is no file: reading CON would wait for the keyboard. A name that does not
+// open is a directory, or absent, or a file that cannot be read now, which ends
+// the run.
 bool FileExists(const ShortText& name) {
     if (name.Length == 0) return false;
+    DosNameChars dosName = AsDosName(name);
     uint16_t handle;
-    if (DosOpenForReading(AsDosName(name).Chars, &handle) != 0) return false;
-    bool device = DosIsDevice(handle);
-    DosClose(handle);
-    return !device;
+    uint16_t error = DosOpenForReading(dosName.Chars, &handle);
+    if (error == 0) {
+        bool device = DosIsDevice(handle);
+        DosClose(handle);
+        return !device;
+    }
+    if (SaysAbsent(error)) return false;
+    uint8_t attr;
+    uint16_t look = DosGetAttributes(dosName.Chars, &attr);
+    if (SaysAbsent(look) || (look == 0 && (attr & (DosAttrDirectory | DosAttrVolume)))) return false;
+    RunTimeError(error, "FileExists");
 }
 
 // A candidate counts when its directory entry exists and is neither a directory
 // nor a volume label; the entry's attributes are read, the file is not opened.
 static bool IsFileEntry(const ShortText& candidate) {
     uint8_t attr;
-    if (DosGetAttributes(AsDosName(candidate).Chars, &attr) != 0) return false;
+    uint16_t error = DosGetAttributes(AsDosName(candidate).Chars, &attr);
+    if (SaysAbsent(error)) return false;
+    if (error) RunTimeError(error, "ResolveExisting");
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
 }
 
@@ -33,7 +51,8 @@ ShortText ResolveExisting(const ShortText& name) {
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
     char fullPath[DosNameCapacity];
-    if (DosExpandPath(AsDosName(candidate).Chars, fullPath) != 0) return TextOf("");
+    uint16_t error = DosExpandPath(AsDosName(candidate).Chars, fullPath);
+    if (error) RunTimeError(error, "ResolveExisting");
     return UpperText(TextOf(fullPath));
 }
 

@@ -1,12 +1,16 @@
 // file_location.h: whether a file is there, its full path, and where WIN.INI is
-// along PATH. None of these reports an error: a failure is false or empty.
+// along PATH. An entry counts as absent only when DOS says so (file not found,
+// path not found, no more files) or when it is a directory or a character device;
+// any other failure (access denied on a file, a sharing violation, a read error, a
+// drive not ready) cannot tell, and ends the run with its runtime error there,
+// before anything is changed.
 #ifndef QORVAL_FILE_LOCATION_H
 #define QORVAL_FILE_LOCATION_H
 
 #include "text/short_text.h"
 
-// True when the file can be opened for reading (the name as written, relative
-// names against the working directory) and is not a character device.
+// True when the file is there to be read (the name as written, relative names
+// against the working directory): it opens, and is not a character device.
 bool FileExists(const ShortText& name);
 
 // The full, upper-case path of an existing file (not a directory), else empty.

@@ -30,6 +30,12 @@ bool IsSectionHeader(const ShortText& line, const char* name) {
     return IsHeaderOf(line, (const uint8_t*)name, CharsLength(name));
 }
 
+bool OpensSection(const ShortText& line) {
+    uint8_t first = 0;
+    while (first < line.Length && (line.Chars[first] == ' ' || line.Chars[first] == '\t')) first++;
+    return first < line.Length && line.Chars[first] == '[';
+}
+
 void SeekSection(TextFile& file, const char* name) {
     ShortText line;
     while (!TextAtEnd(file)) {

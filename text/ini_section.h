@@ -11,6 +11,11 @@
 bool IsSectionHeader(const ShortText& line, const ShortText& name);
 bool IsSectionHeader(const ShortText& line, const char* name);
 
+// True when `line` begins the next section: once its leading spaces and tabs are
+// removed, it begins with "[". (Where WIN.INI's [fonts] ends: a "[" further on, in
+// a comment or a value, does not end it.)
+bool OpensSection(const ShortText& line);
+
 // Reads on from the file's position to just after the header of section `name`,
 // or to the end of its text.
 void SeekSection(TextFile& file, const char* name);

@@ -116,12 +116,6 @@ bool TrimAndTestLine(ShortText& line) {
     return line.Chars[0] != ';';
 }
 
-bool StartsAfterSpaces(const ShortText& line, uint8_t c) {
-    uint8_t first = 0;
-    while (first < line.Length && line.Chars[first] == ' ') first++;
-    return first < line.Length && line.Chars[first] == c;
-}
-
 void CutFromLast(ShortText& text, uint8_t c) {
     if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }

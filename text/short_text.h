@@ -61,10 +61,6 @@ ShortText UpperText(const ShortText& text);
 // but a ";" comment. A blank line is left exactly as it was.
 bool TrimAndTestLine(ShortText& line);
 
-// True when the first character after the leading spaces is `c` (what
-// TrimAndTestLine would leave in front, without changing the line).
-bool StartsAfterSpaces(const ShortText& line, uint8_t c);
-
 // Removes the last occurrence of `c` and everything after it.
 void CutFromLast(ShortText& text, uint8_t c);
 // Removes everything up to and including the first occurrence of `c`.

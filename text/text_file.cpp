@@ -9,9 +9,6 @@
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
 const uint16_t ErrorTooManyOpenFiles = 4;
 
-// HeldWhole before the first read, and after one that did not hold the whole text.
-const uint16_t FirstBlockDue = 0xFFFF, NotHeldWhole = 0xFFFE;
-
 static uint8_t Blocks[TextBlockCount][TextBlockSize];
 static TextFile* BlockOwner[TextBlockCount];
 
@@ -41,22 +38,24 @@ static void ReleaseBlock(TextFile& file) {
         if (BlockOwner[k] == &file) BlockOwner[k] = nullptr;
 }
 
-void OpenTextForReading(TextFile& file, const ShortText& name) {
+static void Open(TextFile& file, const ShortText& name, bool digesting) {
     const char* place = "OpenTextFile";
     uint8_t* block = TakeBlock(file, place);
     uint16_t handle;
     uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, place);
     file.IsOpen = true;
-    file.TextOver = false;
-    file.TailPending = false;
-    file.FileEnded = false;
+    file.TailPending = file.CtrlZSeen = file.FileEnded = file.Started = file.HeldWhole = false;
+    file.Digesting = digesting;
     file.Handle = handle;
-    file.Next = 0;
-    file.Count = 0;
+    file.Next = file.Count = file.Read = 0;
     file.Block = block;
-    file.HeldWhole = FirstBlockDue;
+    StartDigest(file.Taken);
 }
+
+void OpenTextForReading(TextFile& file, const ShortText& name) { Open(file, name, false); }
+
+void OpenTextForChecking(TextFile& file, const ShortText& name) { Open(file, name, true); }
 
 void CloseTextFile(TextFile& file) {
     RequireOpen(file, "CloseTextFile");
@@ -66,61 +65,71 @@ void CloseTextFile(TextFile& file) {
     if (error) RunTimeError(error, "CloseTextFile");
 }
 
+// The text of a block: its bytes up to the first Ctrl-Z.
+static void FindTextInBlock(TextFile& file) {
+    const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Read);
+    file.CtrlZSeen = ctrlZ != nullptr;
+    file.Count = ctrlZ ? (uint16_t)((const uint8_t*)ctrlZ - file.Block) : file.Read;
+}
+
 void RewindTextFile(TextFile& file, const ShortText& name) {
     RequireOpen(file, "CloseTextFile");
-    if (file.HeldWhole >= NotHeldWhole) {
+    if (!file.HeldWhole) {
+        bool digesting = file.Digesting;
         CloseTextFile(file);
-        OpenTextForReading(file, name);
+        Open(file, name, digesting);
         return;
     }
     file.Next = 0;
-    file.Count = file.HeldWhole;
-    file.TextOver = file.TailPending = false;
+    file.TailPending = false;
+    FindTextInBlock(file);
+}
+
+// Reads the file's next block; false when the file has no more bytes. A read that
+// gives less than it was asked for has reached the file's end, so no further call
+// is made to learn that.
+static bool ReadBlock(TextFile& file) {
+    if (file.FileEnded) return false;
+    uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Read);
+    if (error) RunTimeError(error, "ReadTextLine");
+    file.FileEnded = file.Read < TextBlockSize;
+    file.HeldWhole = !file.Started && file.FileEnded;
+    file.Started = true;
+    file.Next = 0;
+    if (file.Digesting) AddToDigest(file.Taken, file.Block, file.Read);
+    return file.Read > 0;
 }
 
 // True when a byte of the text is in the block (reading the next block when this
-// one is used up); false at the end of the text. A read of a file that gives less
-// than it was asked for has reached the file's end, so no further call is made to
-// learn that; a block that holds a Ctrl-Z ends before it, and so does the text.
+// one is used up); false at the end of the text.
 static bool HaveByte(TextFile& file) {
-    if (file.TextOver) return false;
-    if (file.Next == file.Count) {
-        file.Next = file.Count = 0;
-        if (!file.FileEnded) {
-            uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Count);
-            if (error) RunTimeError(error, "ReadTextLine");
-            file.FileEnded = file.Count < TextBlockSize;
-            const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Count);
-            if (ctrlZ) {
-                file.Count = (uint16_t)((const uint8_t*)ctrlZ - file.Block);
-                file.FileEnded = true;
-            }
-            bool first = file.HeldWhole == FirstBlockDue;
-            file.HeldWhole = first && file.FileEnded ? file.Count : NotHeldWhole;
-        }
-        if (file.Count == 0) {
-            file.TextOver = true;
-            return false;
-        }
+    if (file.Next < file.Count) return true;
+    if (file.CtrlZSeen || !ReadBlock(file)) {
+        file.Count = file.Next;
+        return false;
     }
-    return true;
+    FindTextInBlock(file);
+    return file.Count > 0;
 }
 
-// The number of bytes from the file's position up to a carriage return or the end
-// of the block.
+// The number of bytes from the file's position up to a line end or the end of the
+// block's text.
 static uint16_t RunLength(const TextFile& file) {
     const uint8_t* start = file.Block + file.Next;
     uint16_t left = (uint16_t)(file.Count - file.Next);
     const void* end = __builtin_memchr(start, CarriageReturn, left);
+    if (end) left = (uint16_t)((const uint8_t*)end - start);
+    end = __builtin_memchr(start, LineFeed, left);
     return end ? (uint16_t)((const uint8_t*)end - start) : left;
 }
 
-// After a run: true when it stopped at a line end, which is then taken (the
-// carriage return and a line feed right after it); false when the block ended.
+// After a run: true when it stopped at a line end, which is then taken (a carriage
+// return and a line feed right after it, or a line feed alone); false when the
+// block ended.
 static bool TookLineEnd(TextFile& file) {
     if (file.Next == file.Count) return false;  // the line goes on in the next block
-    file.Next++;
-    if (HaveByte(file) && file.Block[file.Next] == LineFeed) file.Next++;
+    uint8_t end = file.Block[file.Next++];
+    if (end == CarriageReturn && HaveByte(file) && file.Block[file.Next] == LineFeed) file.Next++;
     return true;
 }
 
@@ -132,6 +141,20 @@ bool TakeTextRun(TextFile& file, TextRun& run) {
     file.Next = (uint16_t)(file.Next + run.Count);
     run.LineEnded = TookLineEnd(file);
     if (run.LineEnded) file.TailPending = false;
+    return true;
+}
+
+bool TakeBytesAfterText(TextFile& file, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (HaveByte(file) || !file.CtrlZSeen) return false;  // not at the text's end, or no Ctrl-Z
+    if (file.Count == file.Read) {  // this block's bytes are taken: the next block's
+        if (!ReadBlock(file)) return false;
+        file.Count = 0;
+    }
+    run.Bytes = file.Block + file.Count;
+    run.Count = (uint16_t)(file.Read - file.Count);
+    run.LineEnded = false;
+    file.Next = file.Count = file.Read;  // taken; the text stays at its end
     return true;
 }
 

@@ -1,12 +1,13 @@
 // text_file.h: text files read a line at a time.
 //
-// A line ends at a carriage return, and a line feed right after it belongs to the
-// line end; a lone line feed is an ordinary byte. The text ends at the end of the
-// file or at the first Ctrl-Z. A last line without a line end is a line; an empty
-// file has no lines. A line is read into a ShortText: a longer line gives its
-// first 255 bytes, and the rest of it can still be taken as runs (TakeTextRun)
-// before the next read. Every failure ends the run through the run-time error
-// routine. (Files are written by the layer of safe changes, changes/.)
+// A line ends at a carriage return, at a line feed, or at the two together (CR
+// LF). The text ends at the end of the file or at the first Ctrl-Z; the bytes from
+// the Ctrl-Z on are no text, but can still be taken as they are (TakeBytesAfterText),
+// so a rewrite carries them. A last line without a line end is a line; an empty
+// file has no lines. A line is read into a ShortText: a longer line gives its first
+// 255 bytes, and the rest of it can still be taken as runs (TakeTextRun) before the
+// next read. Every failure ends the run through the run-time error routine.
+// (Files are written by the layer of safe changes, changes/.)
 //
 // An open file holds one of TextBlockCount blocks shared by all text files read at
 // once; opening one more is DOS's error 4, too many open files.
@@ -15,6 +16,7 @@
 
 #include <stdint.h>
 
+#include "text/digest.h"
 #include "text/short_text.h"
 
 const uint16_t TextBlockSize = 2048;
@@ -22,15 +24,18 @@ const uint16_t TextBlockCount = 2;
 
 struct TextFile {
     bool IsOpen;
-    bool TextOver;     // end of file or Ctrl-Z reached
     bool TailPending;  // the last line read was longer than 255 bytes
-    bool FileEnded;    // no more blocks: the last read filled less than the block or
-                       // held a Ctrl-Z (the block then ends before it)
+    bool CtrlZSeen;    // the text ended at a Ctrl-Z, which is Block[Count]
+    bool FileEnded;    // the last read gave less than a block: no more reads
+    bool Started;      // a block has been read
+    bool HeldWhole;    // the first read held the whole file
+    bool Digesting;    // every byte read from the file goes into Taken
     uint16_t Handle;
-    uint16_t Next;       // next byte of Block
-    uint16_t Count;      // bytes in Block
-    uint16_t HeldWhole;  // the text's length when its first read held it all
-    uint8_t* Block;      // the shared block it holds while open
+    uint16_t Next;   // next byte of Block
+    uint16_t Count;  // bytes of text in Block (up to a Ctrl-Z)
+    uint16_t Read;   // bytes the last read put in Block
+    uint8_t* Block;  // the shared block it holds while open
+    Digest Taken;    // with Digesting: the file's bytes read so far
 };
 
 // A new run starts with every block free (a run that ended early may have left
@@ -38,17 +43,19 @@ struct TextFile {
 void ForgetTextFiles();
 
 void OpenTextForReading(TextFile& file, const ShortText& name);
+// The same, keeping the digest of every byte read from the file (Taken), so a
+// later look at the file can tell whether it is still what was read.
+void OpenTextForChecking(TextFile& file, const ShortText& name);
 void CloseTextFile(TextFile& file);
 // Reads the text file `name`, open as `file`, again from its start: without a DOS
-// call when its first read held the whole text (the block still holds it), else
+// call when its first read held the whole file (the block still holds it), else
 // closed and opened again.
 void RewindTextFile(TextFile& file, const ShortText& name);
 
 bool TextAtEnd(TextFile& file);
 void ReadTextLine(TextFile& file, ShortText& line);
 
-// A run of the text where it lies in the file's block: bytes up to a line end or
-// to the end of the block.
+// A run of the file's bytes where they lie in its block.
 struct TextRun {
     const uint8_t* Bytes;
     uint16_t Count;
@@ -59,5 +66,9 @@ struct TextRun {
 // line, or the next line's bytes, up to its line end or the end of the block.
 // False at the end of the text.
 bool TakeTextRun(TextFile& file, TextRun& run);
+
+// At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
+// block at a time. False when there are none (left).
+bool TakeBytesAfterText(TextFile& file, TextRun& run);
 
 #endif

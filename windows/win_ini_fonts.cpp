@@ -1,6 +1,7 @@
 // win_ini_fonts.cpp: the [fonts] reader. A font counts as listed when the base
 // name of its resource file is a catalogue FileBase, whatever its display name
-// and directory.
+// and directory. The section ends where the rewrite ends it, so what the rewrite
+// adds is what the next run reads.
 #include "windows/win_ini_fonts.h"
 
 #include "model/catalogue.h"
@@ -16,7 +17,7 @@ void ReadWinIniFonts(TextFile& winIni) {
     ShortText line;
     while (!TextAtEnd(winIni)) {
         ReadTextLine(winIni, line);
-        if (FindText("[", line) > 0) return;  // any "[" ends the section
+        if (OpensSection(line)) return;  // the next section's header
         if (!TrimAndTestLine(line)) continue;
         CutFromLast(line, '.');
         DropThroughFirst(line, '=');

@@ -93,7 +93,7 @@ static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
     ShortText line;
     while (!TextAtEnd(saved)) {
         ReadTextLine(saved, line);
-        if (inFontsSection && StartsAfterSpaces(line, '[')) {
+        if (inFontsSection && OpensSection(line)) {
             WriteNewEntries(winIni);
             inFontsSection = false;
         }
@@ -111,10 +111,11 @@ static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
 }
 
 void InstallFontsInWindows() {
-    SaveIniFile(WinIniPath, WinIniBackupName);
+    SavedFile saved;
+    SaveIniFile(saved, WinIniPath, WinIniBackupName);
     FontDirectory = FontDirectoryFor(WinIniPath);
     MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
     CopyFontsAndWriteResources();
-    RewriteIniFile(WinIniPath, WinIniBackupName, RewriteWinIni);
+    RewriteIniFile(saved, RewriteWinIni);
 }

@@ -146,24 +146,30 @@ static RunResult RunProgram() {
     std::abort();
 }
 
-// The lines of a text as the installer reads them: each ends at a carriage return
-// (and a line feed after it); a Ctrl-Z ends the text.
+// The lines of a text as the installer reads them: each ends at a carriage return,
+// a line feed, or the two together; a Ctrl-Z ends the text.
 static std::vector<std::string> TextLines(std::string text) {
     size_t ctrlZ = text.find('\x1A');
     if (ctrlZ != std::string::npos) text.resize(ctrlZ);
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
-        size_t cr = text.find('\r', at);
-        if (cr == std::string::npos) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
             lines.push_back(text.substr(at));
             break;
         }
-        lines.push_back(text.substr(at, cr - at));
-        at = cr + 1;
-        if (at < text.size() && text[at] == '\n') at++;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+        if (text[end] == '\r' && at < text.size() && text[at] == '\n') at++;
     }
     return lines;
+}
+
+// The bytes of a text from its first Ctrl-Z on (empty without one).
+static std::string AfterText(const std::string& text) {
+    size_t ctrlZ = text.find('\x1A');
+    return ctrlZ == std::string::npos ? std::string() : text.substr(ctrlZ);
 }
 
 static std::string Upper(std::string s) {
@@ -174,14 +180,15 @@ static std::string Upper(std::string s) {
 
 // The lines of WIN.INI that lie outside every [fonts] section for certain: a line
 // that holds "[fonts]" in any case may open one, which lasts until a line that
-// starts with "[" and holds no "[fonts]".
+// starts with "[" after its spaces and tabs and holds no "[fonts]".
 static std::vector<std::string> LinesOutsideFonts(const std::string& text) {
     std::vector<std::string> outside;
     bool inside = false;
     for (const std::string& line : TextLines(text)) {
         bool opens = Upper(line).find("[FONTS]") != std::string::npos;
+        size_t first = line.find_first_not_of(" \t");
         if (opens) inside = true;
-        else if (!line.empty() && line[0] == '[') inside = false;
+        else if (first != std::string::npos && line[first] == '[') inside = false;
         if (!inside) outside.push_back(line);
     }
     return outside;
@@ -198,6 +205,9 @@ static void CheckWinIniLines(const std::string& before, const std::string& after
                     "line: \"" + line + "\"", run);
         at++;
     }
+    if (AfterText(after) != AfterText(before))
+        Finding("the bytes after the old WIN.INI's Ctrl-Z are not at the end of the new one",
+                "expected: \"" + AfterText(before) + "\"", run);
 }
 
 static std::string TreeText(const Tree& tree) {
@@ -277,37 +287,17 @@ static void BuildDisk(const std::vector<std::string>& parts) {
     }
 }
 
-// Two known ways in which a second run goes on with the first one's job, left out of
-// the comparison so that the fuzzer looks further (each is reported):
-//  - A pair of which one font is in the folder and the other installed already is
-//    not set in NETSCAPE.INI (the plan says "Cannot Find Font !!"); once the run
-//    has installed the one, the next run sets the pair: NETSCAPE.INI and a new
-//    NETSCAPE.Snn may change.
-//  - The [fonts] reader ends the section at the first line holding "[" anywhere,
-//    the rewrite at the first that begins with "[" after its leading spaces: with a
-//    line such as "Arial [Bold]=ARIALB.FOT" or a header indented by a tab in
-//    [fonts], the reader never sees the entries the rewrite adds after it, and
-//    every run adds them again: WIN.INI and a new WIN.Snn may change.
-//  - The [INTL] rewrite keeps a line holding "UnicodeConversionCharsetList" as it
-//    stands; when that line is a font0= entry, the survey reads it first next time,
-//    finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI and a new
-//    NETSCAPE.Snn may change.
-static const char PairLeftForLater[] = "Going to install  Cannot Find Font !!";
-
-// True when a line holds "[" and, after its leading spaces (the space character
-// only), does not begin with it: the reader stops there, the rewrite does not.
-static bool BracketInsideLine(const std::string& text) {
-    for (const std::string& line : TextLines(text)) {
-        size_t start = line.find_first_not_of(' ');
-        if (line.find('[') != std::string::npos && line[start] != '[') return true;
-    }
-    return false;
-}
-
+// One known way in which a second run goes on with the first one's job, left out of
+// the comparison so that the fuzzer looks further: the [INTL] rewrite keeps a line
+// holding "UnicodeConversionCharsetList" (in any case, as the program finds it) as
+// it stands; when that line is a font0= entry, the survey reads it first next
+// time, finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI and a
+// new NETSCAPE.Snn may change.
 static bool CharsetListInFont0Line(const std::string& text) {
     for (const std::string& line : TextLines(text)) {
-        if (line.find("UnicodeConversionCharsetList") != std::string::npos &&
-            Upper(line).find("FONT0=") != std::string::npos)
+        std::string upper = Upper(line);
+        if (upper.find("UNICODECONVERSIONCHARSETLIST") != std::string::npos &&
+            upper.find("FONT0=") != std::string::npos)
             return true;
     }
     return false;
@@ -324,21 +314,12 @@ static void SetAside(Tree& tree, const Tree& first, const std::string& file,
     }
 }
 
-static void SetKnownChangesAside(const RunResult& first, Tree& afterFirst, Tree& afterSecond) {
+static void SetKnownChangesAside(Tree& afterFirst, Tree& afterSecond) {
     const Tree firstTree = afterFirst;
-    const char* const sides[][2] = {{"NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE."},
-                                    {"WINDOWS/WIN.INI", "FONTS/WIN."}};
-    auto winIni = firstTree.find("WINDOWS/WIN.INI");
     auto netscapeIni = firstTree.find("NETSCAPE/NETSCAPE.INI");
-    bool known[] = {first.Console.find(PairLeftForLater) != std::string::npos ||
-                        (netscapeIni != firstTree.end() &&
-                         CharsetListInFont0Line(netscapeIni->second)),
-                    winIni != firstTree.end() && BracketInsideLine(winIni->second)};
-    for (int side = 0; side < 2; side++) {
-        if (!known[side]) continue;
-        SetAside(afterFirst, firstTree, sides[side][0], sides[side][1]);
-        SetAside(afterSecond, firstTree, sides[side][0], sides[side][1]);
-    }
+    if (netscapeIni == firstTree.end() || !CharsetListInFont0Line(netscapeIni->second)) return;
+    SetAside(afterFirst, firstTree, "NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE.");
+    SetAside(afterSecond, firstTree, "NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE.");
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -367,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.ExitCode != 0) return 0;
     RunResult second = RunProgram();
     ReadTree(Root, "", afterSecond);
-    SetKnownChangesAside(first, afterFirst, afterSecond);
+    SetKnownChangesAside(afterFirst, afterSecond);
     if (afterSecond != afterFirst)
         Finding("a second run changed the disk",
                 "after the first run:\n" + TreeText(afterFirst) + "after the second:\n" +

@@ -253,10 +253,11 @@ TEST_F(RunTest, FontPairAvailable) {
         std::string rows;
         int first, result;
     } cases[] = {
-        {"FF----", 1, 1}, {"II----", 1, 1}, {"FI----", 1, 0}, {"IF----", 1, 0}, {"F-----", 1, 0},
+        // Each font found here (to be installed) or installed already.
+        {"FF----", 1, 1}, {"II----", 1, 1}, {"FI----", 1, 1}, {"IF----", 1, 1}, {"F-----", 1, 0},
         {"-F----", 1, 0}, {"------", 1, 0}, {"-FF---", 1, 0}, {"-FF---", 3, 0}, {"--FF--", 3, 3},
-        {"--II--", 3, 3}, {"--FI--", 3, 0}, {"----FF", 5, 5}, {"----II", 5, 5}, {"----IF", 5, 0},
-        {"FFFF--", 5, 0},
+        {"--II--", 3, 3}, {"--FI--", 3, 3}, {"----FF", 5, 5}, {"----II", 5, 5}, {"----IF", 5, 5},
+        {"FFFF--", 5, 0}, {"-I--I-", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows + " " + std::to_string(c.first));
@@ -288,7 +289,8 @@ TEST_F(RunTest, PlanInstallation) {
         {"IIFF--", true, windows({3, 4}) + pair("Dururerur and Zozizire"), true, 1},  // catalogue order decides
         {"--FF--", true, windows({3, 4}) + pair("ElroNet"), true, 3},
         {"--II--", true, noWindows + pair("ElroNet"), false, 3},
-        {"IF--FF", true, windows({2, 5, 6}) + pair("Dud Avoriv"), true, 5},
+        {"IF--FF", true, windows({2, 5, 6}) + pair("Dururerur and Zozizire"), true, 1},
+        {"-I--FF", true, windows({5, 6}) + pair("Dud Avoriv"), true, 5},
         {"-FF---", true, windows({2, 3}) + cannot, true, 0},
         {"-F--F-", true, windows({2, 5}) + cannot, true, 0},
         {"FFFFFF", true, windows({1, 2, 3, 4, 5, 6}) + pair("Dururerur and Zozizire"), true, 1},
@@ -306,7 +308,7 @@ TEST_F(RunTest, PlanInstallation) {
         PlanInstallation();
         EXPECT_EQ(Console, c.console);
         EXPECT_EQ(WindowsChangeDue, c.windowsDue);
-        EXPECT_EQ(NetscapeChangeDue, c.netscapeDue);
+        EXPECT_EQ(NetscapeChangeDue, c.netscapeDue && c.pair != 0);  // no pair: nothing to write
         EXPECT_EQ(NetscapeFontPair, c.pair);
         EXPECT_EQ(Rows(), c.rows);
     }
@@ -325,12 +327,11 @@ protected:
         InstallFontInNetscape();
     }
     static std::string Entries(int pair, bool font1 = true) {
-        if (pair == 0) return "";
         return std::string(Font0Lines[pair]) + "\r\n" + (font1 ? Font1Line + "\r\n" : "") + "\r\n";
     }
     static std::string Treated(int pair, int sections) {
         std::string out = "Rewriting C:\\NETSCAPE\\NETSCAPE.INI .. ";
-        for (int i = 0; i < sections; i++) out += pair ? "Installing hebrew font .. " : "Installing hebrew font .. No Proper Font .. ";
+        for (int i = 0; i < sections; i++) out += "Installing hebrew font .. ";
         return out + "Done\r\n";
     }
 };
@@ -340,13 +341,12 @@ TEST_F(IntlRewriteTest, EachPair) {
     const std::string ini =
         "[Main]\r\nMozilla=Good-3.0\r\n\r\n[INTL]\r\n  font0=iso-8859-1,Times,12,Courier,10\r\n; old note\r\n"
         "\r\nfont2=x\r\n[Other]\r\nx=1\r\n";
-    for (int pair : {1, 3, 5, 0}) {
+    for (int pair : {1, 3, 5}) {
         SCOPED_TRACE(pair);
         Rewrite(ini, pair);
         std::string expected =
-            pair == 0 ? ini
-                      : "[Main]\r\nMozilla=Good-3.0\r\n\r\n[INTL]\r\n;font0=iso-8859-1,Times,12,Courier,10\r\n"
-                        ";font2=x\r\n" + Entries(pair) + "[Other]\r\nx=1\r\n";
+            "[Main]\r\nMozilla=Good-3.0\r\n\r\n[INTL]\r\n;font0=iso-8859-1,Times,12,Courier,10\r\n"
+            ";font2=x\r\n" + Entries(pair) + "[Other]\r\nx=1\r\n";
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), expected);
         EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), ini);
         EXPECT_EQ(Console, Treated(pair, 1));
@@ -392,11 +392,6 @@ TEST_F(IntlRewriteTest, SectionBodyRules) {
         {"long lines carried whole",
          "[Main]\r\nx=" + longValue + "\r\n[INTL]\r\n   font3=" + longValue + "\r\n",
          "[Main]\r\nx=" + longValue + "\r\n[INTL]\r\n;font3=" + longValue + "\r\n" + P, 1, 1},
-        {"no pair: the body as it was",
-         "[INTL]\r\n  font0=a\r\n; c\r\n\r\nUnicodeConversionCharsetList=x\r\n[Other]\r\n",
-         "[INTL]\r\n  font0=a\r\n; c\r\n\r\nUnicodeConversionCharsetList=x\r\n[Other]\r\n", 0, 1},
-        {"no pair, two sections", "[INTL]\r\nfont0=a\r\n[INTL]\r\n", "[INTL]\r\nfont0=a\r\n[INTL]\r\n", 0, 2},
-        {"no pair, no [INTL]", "[Main]\r\n", "[Main]\r\n\r\n[INTL]\r\n", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -192,14 +192,15 @@ TEST_F(CopyTest, BackupGivesTheNormalForm) {
         std::string bytes, copy;
     } cases[] = {
         {"", ""},
-        {"\x1a", ""},
+        {"\x1a", "\x1a"},
         {"[fonts]\r\nA=B\r\n", "[fonts]\r\nA=B\r\n"},
         {"[fonts]\r\nA=B", "[fonts]\r\nA=B\r\n"},  // the last line gets its line end
         {"a\rb\r", "a\r\nb\r\n"},
-        {"a\nb", "a\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},  // LF alone ends a line too
         {"\r\n\r\n", "\r\n\r\n"},
-        {"a=1\r\n\x1a" "b=2\r\n", "a=1\r\n"},  // up to the Ctrl-Z
-        {"a=1\x1a", "a=1\r\n"},
+        {"a=1\r\n\x1a" "b=2\r\n", "a=1\r\n\x1a" "b=2\r\n"},  // from the Ctrl-Z on as it is
+        {"a=1\x1a", "a=1\r\n\x1a"},
+        {"a=1\x1a" + std::string(5000, 'z'), "a=1\r\n\x1a" + std::string(5000, 'z')},
         {std::string(1000, 'L') + "\r\nx", std::string(1000, 'L') + "\r\nx\r\n"},
         {std::string("\x80\x99\xff\0\r\n", 6), std::string("\x80\x99\xff\0\r\n", 6)},
     };
@@ -207,7 +208,7 @@ TEST_F(CopyTest, BackupGivesTheNormalForm) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
         WriteFile("WINDOWS/WIN.INI", c.bytes);
         WriteFile("FONTS/WIN.S00", std::string(3000, 'z'));  // emptied and overwritten
-        SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
+        Save(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
         EXPECT_EQ(ReadFile("FONTS/WIN.S00"), c.copy);
         EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.bytes);
     }
@@ -216,10 +217,10 @@ TEST_F(CopyTest, BackupGivesTheNormalForm) {
 TEST_F(CopyTest, BackupFailuresEndTheRun) {
     WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
     WriteFile("FONTS/WIN.S00", "locked", true);
-    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
+    EXPECT_RUN_ERROR(Save(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
     EXPECT_FALSE(HostExists("FONTS/WIN.S01"));
-    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("C:\\NODIR\\WIN.S00")), 3, "003");
-    EXPECT_RUN_ERROR(SaveBackup(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00")), 5, "005");
+    EXPECT_RUN_ERROR(Save(T("C:\\WINDOWS\\WIN.INI"), T("C:\\NODIR\\WIN.S00")), 3, "003");
+    EXPECT_RUN_ERROR(Save(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00")), 5, "005");
     EXPECT_EQ(ReadFile("FONTS/WIN.S00"), "locked");
     EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[fonts]\r\n");
 }

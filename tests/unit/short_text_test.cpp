@@ -190,10 +190,6 @@ TEST(TrimAndTestLine, KindsOfIniLine) {
         ShortText line = T(c.line);
         EXPECT_EQ(TrimAndTestLine(line), c.result);
         EXPECT_EQ(S(line), c.after);
-        // StartsAfterSpaces tells the first byte the trimmed line shows, in place.
-        bool blank = c.line.find_first_not_of(' ') == std::string::npos;
-        for (uint8_t first : {'[', ';', '\t', ' ', 'x'})
-            EXPECT_EQ(StartsAfterSpaces(T(c.line), first), !blank && (uint8_t)c.after[0] == first);
     }
     ShortText spaces = T(std::string(255, ' '));
     EXPECT_FALSE(TrimAndTestLine(spaces));

@@ -14,18 +14,17 @@
 
 namespace {
 
-// The lines of a DOS text file read one byte at a time: a line ends at CR and an
-// LF right after the CR belongs to the line end; the text ends at the end of the
-// bytes or at the first Ctrl-Z. Lines are whole here.
+// The lines of a DOS text file read one byte at a time: a line ends at CR, at LF,
+// or at CR LF; the text ends at the end of the bytes or at the first Ctrl-Z.
+// Lines are whole here.
 std::vector<std::string> ReferenceLines(const std::string& bytes) {
     std::string text = bytes.substr(0, bytes.find('\x1a'));
     std::vector<std::string> lines;
     size_t i = 0;
     while (i < text.size()) {
         std::string line;
-        while (i < text.size() && text[i] != '\r') line += text[i++];
-        if (i < text.size()) i++;
-        if (i < text.size() && text[i] == '\n') i++;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') line += text[i++];
+        if (i < text.size() && text[i++] == '\r' && i < text.size() && text[i] == '\n') i++;
         lines.push_back(line);
     }
     return lines;
@@ -38,11 +37,13 @@ std::vector<std::string> ReferenceShortLines(const std::string& bytes) {
     return lines;
 }
 
-// The copy of a text in normal form: every line whole, each ending in CR LF.
+// The copy of a text in normal form: every line whole, each ending in CR LF; then
+// the bytes from a Ctrl-Z on as they are.
 std::string ReferenceCopy(const std::string& bytes) {
     std::string out;
     for (const std::string& line : ReferenceLines(bytes)) out += line + "\r\n";
-    return out;
+    size_t ctrlZ = bytes.find('\x1a');
+    return ctrlZ == std::string::npos ? out : out + bytes.substr(ctrlZ);
 }
 
 // `n` bytes of short CR LF lines, the last one left open so that what follows
@@ -88,7 +89,7 @@ protected:
 
     std::string CopyText(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
-        SaveBackup(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
+        Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
         EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
         return ReadFile("FONTS/OUT.TXT");
     }
@@ -113,12 +114,12 @@ TEST_F(TextFileTest, LineRules) {
         {"abc\r\n\r\n", {"abc", ""}},
         {"\r\n", {""}},
         {"\r", {""}},
-        {"\n", {"\n"}},                       // a lone LF is an ordinary byte
-        {"a\nb\r\nc", {"a\nb", "c"}},
+        {"\n", {""}},                         // LF alone ends a line (a file made on Unix)
+        {"a\nb\r\nc", {"a", "b", "c"}},
         {"a\rb\rc\r", {"a", "b", "c"}},       // CR alone ends a line
         {"a\r\rb", {"a", "", "b"}},
-        {"a\r\n\nb", {"a", "\nb"}},           // only one LF belongs to the line end
-        {"a\n\r", {"a\n"}},
+        {"a\r\n\nb", {"a", "", "b"}},          // only one LF belongs to a CR's line end
+        {"a\n\r", {"a", ""}},
         {"a\x1a" "b\r\nc", {"a"}},            // nothing after Ctrl-Z is read
         {"a\r\n\x1a\r\nb", {"a"}},
         {"a\r\x1a\nb", {"a"}},

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "changes/backup.h"
 #include "platform/host/host_setup.h"
 
 ShortText T(const std::string& s) {
@@ -77,4 +78,12 @@ bool DriveTest::HostExists(const std::string& relative) const {
 bool DriveTest::HostReadOnly(const std::string& relative) const {
     struct stat st;
     return stat(HostPath(relative).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+void Save(const ShortText& path, const ShortText& backupName) {
+    static ShortText savedPath, savedBackupName;
+    static SavedFile saved;
+    savedPath = path;
+    savedBackupName = backupName;
+    SaveBackup(saved, savedPath, savedBackupName);
 }

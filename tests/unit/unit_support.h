@@ -46,4 +46,7 @@ protected:
 
 void RouteConsoleToStderr();
 
+// Saves the text file `path` as `backupName` (SaveBackup), the names kept for it.
+void Save(const ShortText& path, const ShortText& backupName);
+
 #endif

@@ -83,12 +83,15 @@ TEST_F(WinIniFontsTest, SectionScanAndFlags) {
         std::vector<int> reported;
     } cases[] = {
         // Listed twice: two lines, the flags of one. A font whose .TTF is absent
-        // is marked installed all the same. A "[" anywhere ends the scan.
+        // is marked installed all the same. A "[" inside a value or a comment does
+        // not end the section; the next header does, indented by spaces or a tab.
         {"[windows]\r\nload=\r\n\r\n  [Fonts]\r\nZozizire (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT\r\n"
          "Arial=ARIAL.FOT\r\n\r\nAgain=NTEXTMON.FOT\r\nDiv=WEHAD.FOT\r\nOdd=C:\\[X]\\ELRONM.FOT\r\n"
          "Later=ELRONP.FOT\r\n[ports]\r\nWEHM.FOT\r\n",
-         "FF-F--", "IF-FI-", {1, 1, 5}},
-        {"[fonts]\r\n; see [old]\r\nNTEXTMON.FOT\r\n", "F-----", "F-----", {}},
+         "FF-F--", "IFIII-", {1, 1, 5, 3, 4}},
+        {"[fonts]\r\n; see [old]\r\nNTEXTMON.FOT\r\n", "F-----", "I-----", {1}},
+        {"[fonts]\r\nWEHAD.FOT\r\n\t[FontSubstitutes]\r\nWEHM.FOT\r\n", "----FF", "----IF", {5}},
+        {"[fonts]\nWEHAD.FOT\nWEHM.FOT\n[ports]\nNTEXTMON.FOT\n", "F---FF", "F---II", {5, 6}},  // LF only
         // No [fonts]: entries of other sections are not looked at.
         {"[windows]\r\nNTEXTMON.FOT\r\n[fontsx]\r\nNTXTPRO.FOT\r\n", "FF----", "FF----", {}},
         {"", "FFFFFF", "FFFFFF", {}},
@@ -166,7 +169,13 @@ TEST_F(WindowsInstallTest, FontsSectionRewrite) {
         {"[fonts] last, its trailing empty lines dropped", "[windows]\r\n[fonts]\r\nA=B.FOT\r\n\r\n\r\n",
          "[windows]\r\n[fonts]\r\nA=B.FOT\r\n" + N, 1},
         {"last line without a line end", "[fonts]\r\nA=B.FOT", "[fonts]\r\nA=B.FOT\r\n" + N, 1},
-        {"nothing after a Ctrl-Z", "[fonts]\r\nA=B.FOT\r\n\x1a[junk]\r\n", "[fonts]\r\nA=B.FOT\r\n" + N, 1},
+        {"what follows a Ctrl-Z kept as it is", "[fonts]\r\nA=B.FOT\r\n\x1a[junk]\r\n",
+         "[fonts]\r\nA=B.FOT\r\n" + N + "\x1a[junk]\r\n", 1},
+        {"a Ctrl-Z inside a line", "[fonts]\r\nA=B.FOT\x1a\r\n[x]", "[fonts]\r\nA=B.FOT\r\n" + N + "\x1a\r\n[x]", 1},
+        {"LF-only lines", "[windows]\nload=\n[fonts]\nA=1.FOT\n\n[ports]\n",
+         "[windows]\r\nload=\r\n[fonts]\r\nA=1.FOT\r\n" + N + "[ports]\r\n", 1},
+        {"tab-indented next header", "[fonts]\r\nA=1.FOT\r\n\t[FontSubstitutes]\r\nX=Y\r\n",
+         "[fonts]\r\nA=1.FOT\r\n" + N + "\t[FontSubstitutes]\r\nX=Y\r\n", 1},
         {"header followed directly by the next", "[fonts]\r\n[ports]\r\nCOM1=9600\r\n",
          "[fonts]\r\n" + N + "[ports]\r\nCOM1=9600\r\n", 1},
         {"lines of spaces and comments stay", "[fonts]\r\nA=1.FOT\r\n\r\n   \r\n; note\r\n  ;x\r\n\r\nB=2.FOT\r\n\r\n[ports]\r\n",
