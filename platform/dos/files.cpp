@@ -212,7 +212,4 @@ uint16_t DosCommit(uint16_t handle) {
 
 bool DosCloseCommits() { return true; }
 
-bool DosIsDevice(uint16_t handle) {
-    DosRegisters r = {.ax = 0x4400, .bx = handle};
-    return !CallDos(r) && (r.dx & 0x80);
-}
+bool DosIsDevice(uint16_t handle) { return DeviceBits(handle) != 0; }
