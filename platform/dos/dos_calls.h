@@ -22,6 +22,9 @@ static inline bool CallDos(DosRegisters& r) {
     return carry;
 }
 
+// The result of a call: 0, or the DOS error code in ax when the carry is set.
+static inline uint16_t ErrorCode(bool carry, const DosRegisters& r) { return carry ? r.ax : 0; }
+
 // Bit 7 of a handle's device information word: the handle is a character device.
 const uint16_t InfoIsDevice = 0x80;
 
