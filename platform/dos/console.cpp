@@ -64,3 +64,17 @@ uint8_t DosReadKey() {
     CallDos(r);
     return (uint8_t)r.ax;
 }
+
+// Ctrl-Break: the two flags the program's INT 23h handler (handlers.S) reads and sets.
+extern "C" {
+volatile uint8_t BreakHeld;     // read by BreakEntry
+volatile uint8_t BreakPending;  // set by BreakEntry while breaks are held
+}
+
+void DosHoldBreak(bool hold) { BreakHeld = hold; }
+
+bool DosTakeBreak() {
+    if (!BreakPending) return false;
+    BreakPending = 0;
+    return true;
+}
