@@ -32,8 +32,6 @@ void ForgetDrives() {
     TheCurrentDrive = 2;
 }
 
-std::string DriveRoot(int drive) { return Roots[drive]; }
-
 int FirstMappedDrive() {
     for (int d = 0; d < 26; d++)
         if (!Roots[d].empty()) return d;

@@ -25,8 +25,6 @@ struct DosName {
 void MapDrive(int drive, const std::string& hostDirectory);
 // Forgets every drive; the current drive is C: again.
 void ForgetDrives();
-// The host directory of a drive; empty when it is not mapped.
-std::string DriveRoot(int drive);
 // The first mapped drive, -1 when none is.
 int FirstMappedDrive();
 // The current drive with its current directory.
