@@ -126,15 +126,15 @@ static uint16_t OpenExisting(const char* text, int flags, bool writing, uint16_t
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
     int fd = open(entry.HostPath.c_str(), flags | O_NOFOLLOW);
     if (fd < 0) return DosErrorAccessDenied;
-    *handle = NewHandle(fd);
+    *handle = NewHandle(std::make_unique<OpenFile>(fd));
     return 0;
 }
 
 // Opens a file on a disk-image drive behind a new handle.
 static uint16_t OpenOnImage(const DosName& name, ImageOpening how, uint16_t* handle) {
-    int fd;
-    uint16_t error = ImageOpen(name, how, &fd);
-    if (!error) *handle = NewHandle(fd);
+    std::unique_ptr<OpenFile> file;
+    uint16_t error = ImageOpen(name, how, &file);
+    if (!error) *handle = NewHandle(std::move(file));
     return error;
 }
 
@@ -170,7 +170,7 @@ uint16_t DosCreate(const char* text, uint16_t* handle) {
         return error;
     }
     if (fd < 0) return DosErrorAccessDenied;
-    *handle = NewHandle(fd);
+    *handle = NewHandle(std::make_unique<OpenFile>(fd));
     return 0;
 }
 

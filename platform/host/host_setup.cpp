@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/handles.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/image_files.h"
 #include "platform/host/image_kind.h"
@@ -47,6 +48,7 @@ bool HostMapImageDrive(char letter, const std::string& image, std::string* probl
 }
 
 void HostResetDrives() {
+    CloseEveryHandle();
     ImageForgetDrives();
     ForgetDrives();
     PathValue.clear();

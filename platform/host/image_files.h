@@ -8,10 +8,12 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/handles.h"
 #include "platform/host/image_tools.h"
 #include "platform/platform.h"
 
@@ -30,19 +32,8 @@ uint16_t ImageMakeDirectory(const DosName& name);
 uint16_t ImageDelete(const DosName& name);
 uint16_t ImageRename(const DosName& from, const DosName& to);
 
-// Opening gives a host descriptor that files.cpp puts behind a DOS handle.
+// Opening gives the open file that files.cpp puts behind a DOS handle.
 enum class ImageOpening { Reading, Writing, Creating };
-uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor);
-// Before files.cpp reads a descriptor: an image file opened for reading is fetched
-// at its first read, so that opening a file only to see that it exists costs nothing.
-// 0 or the error.
-uint16_t ImageBeforeRead(int descriptor);
-// How many of `count` bytes a write at the descriptor's position may put on the
-// volume before it is full (all of them for a descriptor that is not an image file's).
-uint16_t ImageWriteRoom(int descriptor, uint16_t count);
-// Writes an open file's contents back to the volume (commit); 0 or the error.
-uint16_t ImageCommit(int descriptor);
-// Before files.cpp closes a descriptor: writes the contents back if they changed.
-uint16_t ImageClosing(int descriptor);
+uint16_t ImageOpen(const DosName& name, ImageOpening how, std::unique_ptr<OpenFile>* file);
 
 #endif
