@@ -9,15 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/host/image_volume.h"
 
 // A store that mtools could not make is a disk write error, as a full disk is.
 const uint16_t ImageWriteError = 101;
-const uint16_t NotSameDevice = 17;
-
-static std::shared_ptr<ImageVolume> Volumes[26];
 
 // An image file open behind a DOS handle: its contents in a host file.
 class ImageFile : public OpenFile {
@@ -185,7 +181,27 @@ uint16_t ImageFile::BeforeClose() {
     return error;
 }
 
-bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem) {
+class ImageDrive : public Drive {
+public:
+    explicit ImageDrive(std::shared_ptr<ImageVolume> volume) : Volume(std::move(volume)) {}
+
+    uint16_t Search(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) override;
+    uint16_t Attributes(const DosName& name, uint8_t* attr) override;
+    bool IsDirectory(const DosName& name) override;
+    uint16_t MakeDirectory(const DosName& name) override;
+    uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
+    uint16_t Delete(const DosName& name) override;
+    uint16_t Rename(const DosName& from, const char* to) override;
+
+private:
+    uint16_t Find(const DosName& name, ImageEntry* entry) {
+        return FindImageEntry(*Volume, name.Parts, entry);
+    }
+
+    std::shared_ptr<ImageVolume> Volume;
+};
+
+std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem) {
     auto volume = std::make_shared<ImageVolume>();
     volume->Place = place;
     if (!ImageListing(*volume, {})) {
@@ -195,61 +211,39 @@ bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* proble
         if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
         *problem = "mtools cannot read its FAT volume" +
                    (said.empty() ? std::string() : ": " + said);
-        return false;
+        return nullptr;
     }
-    Volumes[drive] = volume;
-    return true;
+    return std::make_unique<ImageDrive>(std::move(volume));
 }
 
-bool DriveIsImage(int drive) { return drive >= 0 && drive < 26 && Volumes[drive]; }
-
-void ImageForgetDrives() {
-    for (std::shared_ptr<ImageVolume>& v : Volumes) v.reset();
-}
-
-static ImageVolume& VolumeOf(const DosName& name) { return *Volumes[name.Drive]; }
-
-static uint16_t Find(const DosName& name, ImageEntry* entry) {
-    return FindImageEntry(VolumeOf(name), name.Parts, entry);
-}
-
-uint16_t ImageFindAll(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) {
-    found->clear();
-    if (pattern.Parts.empty()) return DosErrorNoMoreFiles;
+uint16_t ImageDrive::Search(const DosName& pattern, uint8_t mask,
+                            std::vector<DosFoundEntry>* found) {
     ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
-    const std::vector<ImageEntry>* listing = ImageListing(VolumeOf(pattern), directory);
+    const std::vector<ImageEntry>* listing = ImageListing(*Volume, directory);
     if (!listing) return DosErrorPathNotFound;
-    const uint8_t onlyAsked = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
-    for (const ImageEntry& e : *listing) {
-        if ((e.Attr & onlyAsked & ~mask) || (e.Attr & DosAttrVolume)) continue;
-        if (!MatchesPattern(e.Name, pattern.Parts.back())) continue;
-        DosFoundEntry out;
-        out.Attr = e.Attr;
-        out.Time = e.Time;
-        out.Size = e.Size;
-        std::snprintf(out.Name, sizeof out.Name, "%s", e.Name.c_str());
-        found->push_back(out);
-    }
-    return found->empty() ? DosErrorNoMoreFiles : 0;
+    for (const ImageEntry& e : *listing)
+        if (SearchAdmits(e.Attr, mask) && MatchesPattern(e.Name, pattern.Parts.back()))
+            found->push_back(FoundEntry(e.Name, e.Attr, e.Time, e.Size));
+    return 0;
 }
 
-uint16_t ImageGetAttributes(const DosName& name, uint8_t* attr) {
+uint16_t ImageDrive::Attributes(const DosName& name, uint8_t* attr) {
     ImageEntry entry;
     uint16_t error = Find(name, &entry);
     if (!error) *attr = entry.Attr;
     return error;
 }
 
-bool ImageIsDirectory(const DosName& name) {
-    return ImageListing(VolumeOf(name), name.Parts) != nullptr;
+bool ImageDrive::IsDirectory(const DosName& name) {
+    return ImageListing(*Volume, name.Parts) != nullptr;
 }
 
-uint16_t ImageMakeDirectory(const DosName& name) {
+uint16_t ImageDrive::MakeDirectory(const DosName& name) {
     ImageEntry entry;
     uint16_t error = Find(name, &entry);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
     if (error != DosErrorFileNotFound) return error;
-    return MakeImageDirectory(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+    return MakeImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
 }
 
 // 0, or DOS's refusal to write or delete an existing entry.
@@ -257,30 +251,32 @@ static uint16_t WriteRefusal(const ImageEntry& entry) {
     return entry.Attr & (DosAttrReadOnly | DosAttrDirectory) ? DosErrorAccessDenied : 0;
 }
 
-uint16_t ImageDelete(const DosName& name) {
+uint16_t ImageDrive::Delete(const DosName& name) {
     ImageEntry entry;
     uint16_t error = Find(name, &entry);
     if (!error) error = WriteRefusal(entry);
     if (error) return error;
-    return DeleteImageFile(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
+    return DeleteImageFile(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
 }
 
-uint16_t ImageRename(const DosName& from, const DosName& to) {
-    ImageEntry entry, existing;
-    uint16_t error = Find(from, &entry);
+uint16_t ImageDrive::Rename(const DosName& from, const char* to) {
+    DosName target;
+    uint16_t error = ParseDosName(to, false, &target);
     if (error) return error;
-    if (to.Drive != from.Drive) return NotSameDevice;
-    error = Find(to, &existing);
+    ImageEntry entry, existing;
+    error = Find(from, &entry);
+    if (error) return error;
+    if (target.Drive != from.Drive) return DosErrorNotSameDevice;
+    error = Find(target, &existing);
     if (error == 0) return DosErrorAccessDenied;
     if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
-    return RenameImageEntry(VolumeOf(from), from.Parts, to.Parts) ? 0 : DosErrorAccessDenied;
+    return RenameImageEntry(*Volume, from.Parts, target.Parts) ? 0 : DosErrorAccessDenied;
 }
 
-uint16_t ImageOpen(const DosName& name, ImageOpening how, std::unique_ptr<OpenFile>* opened) {
-    std::shared_ptr<ImageVolume> volume = Volumes[name.Drive];
+uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* opened) {
     ImageEntry entry;
     uint16_t error = Find(name, &entry);
-    if (how == ImageOpening::Creating) {
+    if (how == Opening::Creating) {
         if (error == DosErrorFileNotFound) error = 0, entry = ImageEntry();
         else if (error) return DosErrorPathNotFound;
         else if (uint16_t refused = WriteRefusal(entry)) return refused;
@@ -288,10 +284,10 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, std::unique_ptr<OpenFi
         return error;
     } else if (entry.Attr & DosAttrDirectory) {
         return DosErrorAccessDenied;
-    } else if (how == ImageOpening::Writing) {
+    } else if (how == Opening::Writing) {
         if (uint16_t refused = WriteRefusal(entry)) return refused;
     }
-    bool writable = how != ImageOpening::Reading;
+    bool writable = how != Opening::Reading;
     std::string hostFile;
     int fd;
     if (!writable) {
@@ -305,19 +301,19 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, std::unique_ptr<OpenFi
         fd = open(hostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) return Abandon(-1, hostFile);
     }
-    if (how == ImageOpening::Creating) {
+    if (how == Opening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
         // contents, if any, are given up: their clusters are free again).
-        if (!StoreImageFile(*volume, hostFile, name.Parts)) return Abandon(fd, hostFile);
-    } else if (how == ImageOpening::Writing) {
-        bool fetched = FetchImageFile(*volume, name.Parts, hostFile) &&
+        if (!StoreImageFile(*Volume, hostFile, name.Parts)) return Abandon(fd, hostFile);
+    } else if (how == Opening::Writing) {
+        bool fetched = FetchImageFile(*Volume, name.Parts, hostFile) &&
                        ReplaceDescriptor(fd, hostFile, O_RDWR);
         if (!fetched) return Abandon(fd, hostFile);
     }
-    auto file = std::make_unique<ImageFile>(fd, volume, name.Parts, hostFile, writable);
-    if (how == ImageOpening::Writing) {
+    auto file = std::make_unique<ImageFile>(fd, Volume, name.Parts, hostFile, writable);
+    if (how == Opening::Writing) {
         file->KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
-        file->OwnClusters = (uint32_t)ImageClusters(*volume, entry.Size);
+        file->OwnClusters = (uint32_t)ImageClusters(*Volume, entry.Size);
     }
     *opened = std::move(file);
     return 0;
