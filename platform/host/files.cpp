@@ -68,7 +68,9 @@ uint16_t DosOpenForWriting(const char* text, uint16_t* handle) {
     return Open(text, Opening::Writing, handle);
 }
 
-uint16_t DosCreate(const char* text, uint16_t* handle) { return Open(text, Opening::Creating, handle); }
+uint16_t DosCreate(const char* text, uint16_t* handle) {
+    return Open(text, Opening::Creating, handle);
+}
 
 uint16_t DosDelete(const char* text) {
     if (HasWildcards(text)) return DosErrorPathNotFound;

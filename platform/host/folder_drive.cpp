@@ -280,10 +280,10 @@ uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
     }
     for (const HostEntry& e : *listed) candidates.push_back(e);
     for (HostEntry& e : candidates) {
-        if (!SearchAdmits(AttributesOf(e), mask)) continue;
-        if (!MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
+        uint8_t attr = AttributesOf(e);
+        if (!SearchAdmits(attr, mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
         RefreshEntry(&e);
-        found->push_back(FoundEntry(e.DosForm, AttributesOf(e), e.Time, e.Size));
+        found->push_back(FoundEntry(e.DosForm, attr, e.Time, e.Size));
     }
     return 0;
 }

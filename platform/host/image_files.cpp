@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <list>
 
 #include "platform/host/image_volume.h"
 
@@ -39,10 +39,12 @@ protected:
 private:
     uint16_t Store();
     int64_t ClustersPending() const;
+
+    std::list<ImageFile*>::iterator Listed;  // the file's place in OpenImageFiles
 };
 
 // The image files that are open, on every drive, in the order they were opened.
-static std::vector<ImageFile*> OpenImageFiles;
+static std::list<ImageFile*> OpenImageFiles;
 static std::string TemporaryDirectory;
 
 // At exit DOS closes the files that are still open, and so their contents reach
@@ -114,9 +116,8 @@ static int EmptyReadOnlyFile() {
 ImageFile::ImageFile(int descriptor, std::shared_ptr<ImageVolume> volume, const ImagePath& path,
                      const std::string& hostFile, bool writable)
     : OpenFile(descriptor), Volume(std::move(volume)), Path(path), HostFile(hostFile),
-      Fetched(writable), Writable(writable) {
-    OpenImageFiles.push_back(this);
-}
+      Fetched(writable), Writable(writable),
+      Listed(OpenImageFiles.insert(OpenImageFiles.end(), this)) {}
 
 // A file opened for reading is fetched at its first read, so that opening a file
 // only to see that it exists costs nothing.
@@ -176,7 +177,7 @@ uint16_t ImageFile::Store() {
 
 uint16_t ImageFile::BeforeClose() {
     uint16_t error = Store();
-    OpenImageFiles.erase(std::find(OpenImageFiles.begin(), OpenImageFiles.end(), this));
+    OpenImageFiles.erase(Listed);
     DropHostFile(HostFile);
     return error;
 }
