@@ -50,8 +50,8 @@ void DosWriteConsole(const void* bytes, uint16_t count) {
 // True when standard input is a file whose end has been reached. Function 07h
 // would then wait for ever (or return garbage), so such a read gives Ctrl-C.
 static bool InputExhausted() {
-    DosRegisters info = {.ax = 0x4400};
-    if (CallDos(info) || (info.dx & 0x80)) return false;  // a device: the keyboard
+    uint16_t info;  // a device is the keyboard
+    if (!DeviceInformation(0, &info) || (info & InfoIsDevice)) return false;
     DosRegisters status = {.ax = 0x4406};
     if (CallDos(status)) return true;
     return (status.ax & 0xFF) == 0;
@@ -63,4 +63,18 @@ uint8_t DosReadKey() {
     DosRegisters r = {.ax = 0x0700};
     CallDos(r);
     return (uint8_t)r.ax;
+}
+
+// Ctrl-Break: the two flags the program's INT 23h handler (handlers.S) reads and sets.
+extern "C" {
+volatile uint8_t BreakHeld;     // read by BreakEntry
+volatile uint8_t BreakPending;  // set by BreakEntry while breaks are held
+}
+
+void DosHoldBreak(bool hold) { BreakHeld = hold; }
+
+bool DosTakeBreak() {
+    if (!BreakPending) return false;
+    BreakPending = 0;
+    return true;
 }

@@ -22,12 +22,26 @@ static inline bool CallDos(DosRegisters& r) {
     return carry;
 }
 
-// IOCTL 4400h: the device information word of a handle, 0 when it is a file.
-// Bit 0 marks the console's input device, bit 1 its output device.
-static inline uint16_t DeviceBits(uint16_t handle) {
+// The result of a call: 0, or the DOS error code in ax when the carry is set.
+static inline uint16_t ErrorCode(bool carry, const DosRegisters& r) { return carry ? r.ax : 0; }
+
+// Bit 7 of a handle's device information word: the handle is a character device.
+const uint16_t InfoIsDevice = 0x80;
+
+// IOCTL 4400h: the device information word of a handle; false when DOS gives none.
+// A device has bit 7 set, and bit 0 for the console's input device, bit 1 for its
+// output device; a file has bit 7 clear and its drive (0 = A:) in bits 0-5.
+static inline bool DeviceInformation(uint16_t handle, uint16_t* info) {
     DosRegisters r = {.ax = 0x4400, .bx = handle};
-    if (CallDos(r) || !(r.dx & 0x80)) return 0;
-    return r.dx;
+    if (CallDos(r)) return false;
+    *info = r.dx;
+    return true;
+}
+
+// The device information word of a device's handle, 0 for a file (or no answer).
+static inline uint16_t DeviceBits(uint16_t handle) {
+    uint16_t info;
+    return DeviceInformation(handle, &info) && (info & InfoIsDevice) ? info : 0;
 }
 
 // The offset of an object in the program's segment.

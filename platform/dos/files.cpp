@@ -1,12 +1,12 @@
-// files.cpp: directory search, attributes and file handles through INT 21h.
+// files.cpp: directory search, attributes and the calls on names (open, create,
+// delete, rename, make directory) through INT 21h; the calls on handles are in
+// handles.cpp.
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
 // The disk transfer area of every directory search (43 bytes, layout by DOS).
 static uint8_t SearchArea[43];
-
-static uint16_t Result(bool carry, const DosRegisters& r) { return carry ? r.ax : 0; }
 
 static void CopyFoundEntry(DosFoundEntry* entry) {
     entry->Attr = SearchArea[0x15];
@@ -24,7 +24,7 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     DosRegisters r = {.ax = 0x4E00, .cx = mask, .dx = Near(pattern)};
     bool carry = CallDos(r);
     if (!carry) CopyFoundEntry(entry);
-    return Result(carry, r);
+    return ErrorCode(carry, r);
 }
 
 // Nothing else moves the disk transfer area, so FindFirst's setting holds.
@@ -32,7 +32,7 @@ uint16_t DosFindNext(DosFoundEntry* entry) {
     DosRegisters r = {.ax = 0x4F00};
     bool carry = CallDos(r);
     if (!carry) CopyFoundEntry(entry);
-    return Result(carry, r);
+    return ErrorCode(carry, r);
 }
 
 // MS-DOS refuses some requests before it touches the disk, and DOSBox's FAT driver
@@ -50,7 +50,7 @@ static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
     DosRegisters r = {.ax = 0x4300, .dx = Near(name)};
     bool carry = CallDos(r);
     if (!carry) *attr = (uint8_t)r.cx;
-    return Result(carry, r);
+    return ErrorCode(carry, r);
 }
 
 // The name DosGetAttributes last found absent, until the next call that makes or
@@ -127,14 +127,14 @@ uint16_t DosMakeDirectory(const char* name) {
     AbsentName[0] = 0;
     ForgetFreeSpace();
     DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
-    return Result(CallDos(r), r);
+    return ErrorCode(CallDos(r), r);
 }
 
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
     DosRegisters r = {.ax = function, .dx = Near(name)};
     bool carry = CallDos(r);
     if (!carry) ForgetHandle(*handle = r.ax);
-    return Result(carry, r);
+    return ErrorCode(carry, r);
 }
 
 // A read is checked only once it succeeded: a failed one changed nothing.
@@ -164,36 +164,11 @@ uint16_t DosCreate(const char* name, uint16_t* handle) {
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
 
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    DosRegisters r = {.ax = 0x3F00, .bx = handle, .cx = count, .dx = Near(buffer)};
-    bool carry = CallDos(r);
-    *done = carry ? 0 : r.ax;
-    return Result(carry, r);
-}
-
-uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    // A full disk is a short write; a write of nothing would move the file's end.
-    if (count > 0 && (count = RoomForWrite(handle, count)) == 0) {
-        *done = 0;
-        return 0;
-    }
-    DosRegisters r = {.ax = 0x4000, .bx = handle, .cx = count, .dx = Near(buffer)};
-    bool carry = CallDos(r);
-    *done = carry ? 0 : r.ax;
-    return Result(carry, r);
-}
-
-uint16_t DosClose(uint16_t handle) {
-    ForgetHandle(handle);
-    DosRegisters r = {.ax = 0x3E00, .bx = handle};
-    return Result(CallDos(r), r);
-}
-
 uint16_t DosDelete(const char* name) {
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
-    return Result(CallDos(r), r);
+    return ErrorCode(CallDos(r), r);
 }
 
 uint16_t DosRename(const char* from, const char* to) {
@@ -202,17 +177,5 @@ uint16_t DosRename(const char* from, const char* to) {
     AbsentName[0] = 0;
     NoteNewEntry();
     DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
-    return Result(CallDos(r), r);
-}
-
-uint16_t DosCommit(uint16_t handle) {
-    DosRegisters r = {.ax = 0x6800, .bx = handle};
-    return Result(CallDos(r), r);
-}
-
-bool DosCloseCommits() { return true; }
-
-bool DosIsDevice(uint16_t handle) {
-    DosRegisters r = {.ax = 0x4400, .bx = handle};
-    return !CallDos(r) && (r.dx & 0x80);
+    return ErrorCode(CallDos(r), r);
 }

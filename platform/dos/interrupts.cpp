@@ -1,5 +1,6 @@
 // interrupts.cpp: the program's Ctrl-Break (INT 23h) and critical error (INT 24h)
-// handlers: installing them, their answers, and the vectors put back at the end.
+// handlers: installing them, their answers, and the vectors put back at the end
+// (the flags of a held Ctrl-Break are in console.cpp, beside the key reads).
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/session.h"
 #include "platform/dos/write_room.h"
@@ -9,11 +10,6 @@
 // HandlerDataSegment, which InstallHandlers sets.
 extern "C" void BreakEntry();
 extern "C" void CriticalErrorEntry();
-
-extern "C" {
-volatile uint8_t BreakHeld;     // read by BreakEntry
-volatile uint8_t BreakPending;  // set by BreakEntry while breaks are held
-}
 
 const uint8_t BreakVector = 0x23, CriticalErrorVector = 0x24;
 
@@ -68,14 +64,6 @@ void RestoreHandlers() {
     Installed = false;
     SetVector(BreakVector, SavedBreakVector);
     SetVector(CriticalErrorVector, SavedCriticalErrorVector);
-}
-
-void DosHoldBreak(bool hold) { BreakHeld = hold; }
-
-bool DosTakeBreak() {
-    if (!BreakPending) return false;
-    BreakPending = 0;
-    return true;
 }
 
 // A Ctrl-Break while breaks are not held ends the run as a Ctrl-C at a prompt does.

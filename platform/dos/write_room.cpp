@@ -62,10 +62,10 @@ static uint16_t RoomNearFull(uint16_t handle, uint16_t count) {
 
 uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
     if (handle != FileHandle) {
-        DosRegisters info = {.ax = 0x4400, .bx = handle};
-        if (CallDos(info) || (info.dx & 0x80)) return count;  // a device, or no answer
+        uint16_t info;  // a device, or no answer: the whole count
+        if (!DeviceInformation(handle, &info) || (info & InfoIsDevice)) return count;
         FileHandle = handle;
-        FileDrive = (uint8_t)(info.dx & 0x3F);
+        FileDrive = (uint8_t)(info & 0x3F);
     }
     uint8_t drive = (uint8_t)(FileDrive + 1);
     if (KnownDrive != drive || (uint32_t)KnownFree * KnownCluster < (uint32_t)count + 2 * KnownCluster) {

@@ -1,7 +1,5 @@
 // handles.cpp: reads, writes, commit and close on the DOS handles of the host
-// edition. Reads are served from a large block read ahead, so the core's small
-// reads do not each cost a system call; writes go straight to the file, so a full
-// disk shows in the write that meets it, as on DOS.
+// edition, each handle an open file of its drive's backend.
 #include "platform/host/handles.h"
 
 #include <errno.h>
@@ -11,34 +9,26 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/image_files.h"
 #include "platform/platform.h"
 
 const uint16_t DosErrorInvalidHandle = 6;
 const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
 const size_t ReadAheadSize = 32768;  // reads of this size or more go to the file directly
 
-struct OpenFile {
-    int Fd = -1;              // host descriptor, -1 when the handle is free
-    std::vector<char> Ahead;  // bytes read ahead of the DOS file position
-    size_t AheadAt = 0, AheadEnd = 0;
-};
+// The open files by handle, from FirstHandle; null where a handle is free.
+static std::vector<std::unique_ptr<OpenFile>> OpenFiles;
 
-static std::vector<OpenFile> OpenFiles;
-
-uint16_t NewHandle(int fd) {
+uint16_t NewHandle(std::unique_ptr<OpenFile> file) {
     size_t i = 0;
-    while (i < OpenFiles.size() && OpenFiles[i].Fd >= 0) i++;
+    while (i < OpenFiles.size() && OpenFiles[i]) i++;
     if (i == OpenFiles.size()) OpenFiles.emplace_back();
-    OpenFiles[i].Fd = fd;
-    OpenFiles[i].AheadAt = OpenFiles[i].AheadEnd = 0;
+    OpenFiles[i] = std::move(file);
     return (uint16_t)(FirstHandle + i);
 }
 
 static OpenFile* FileOf(uint16_t handle) {
     if (handle < FirstHandle || handle - FirstHandle >= (int)OpenFiles.size()) return nullptr;
-    OpenFile* file = &OpenFiles[handle - FirstHandle];
-    return file->Fd >= 0 ? file : nullptr;
+    return OpenFiles[handle - FirstHandle].get();
 }
 
 // Reads what is left of `count` from the host file; false on an error.
@@ -51,33 +41,30 @@ static bool ReadHost(int fd, char* into, size_t count, size_t* got) {
     return true;
 }
 
-uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    OpenFile* file = FileOf(handle);
-    if (!file) return DosErrorInvalidHandle;
-    if (uint16_t error = ImageBeforeRead(file->Fd)) return error;
+uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
+    if (uint16_t error = BeforeRead()) return error;
     char* into = (char*)buffer;
     size_t given = 0;
     bool failed = false;
     while (given < count && !failed) {
-        if (file->AheadAt == file->AheadEnd) {
+        if (AheadAt == AheadEnd) {
             size_t got = 0;
             if (count - given >= ReadAheadSize) {  // large enough to read in place
-                failed = !ReadHost(file->Fd, into + given, count - given, &got);
+                failed = !ReadHost(Descriptor, into + given, count - given, &got);
                 if (got == 0) break;
                 given += got;
                 continue;
             }
-            file->Ahead.resize(ReadAheadSize);
-            failed = !ReadHost(file->Fd, file->Ahead.data(), ReadAheadSize, &got);
+            if (!Ahead) Ahead.reset(new char[ReadAheadSize]);
+            failed = !ReadHost(Descriptor, Ahead.get(), ReadAheadSize, &got);
             if (got == 0) break;
-            file->AheadAt = 0;
-            file->AheadEnd = got;
+            AheadAt = 0;
+            AheadEnd = got;
         }
-        size_t n = file->AheadEnd - file->AheadAt;
+        size_t n = AheadEnd - AheadAt;
         if (n > count - given) n = count - given;
-        std::memcpy(into + given, file->Ahead.data() + file->AheadAt, n);
-        file->AheadAt += n;
+        std::memcpy(into + given, Ahead.get() + AheadAt, n);
+        AheadAt += n;
         given += n;
     }
     // An error after some bytes came shows at the next read.
@@ -87,28 +74,24 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
 }
 
 // Puts the host file position back where DOS has it: before the bytes read ahead.
-static bool DropReadAhead(OpenFile* file) {
-    off_t unread = (off_t)(file->AheadEnd - file->AheadAt);
-    file->AheadAt = file->AheadEnd = 0;
-    return unread == 0 || lseek(file->Fd, -unread, SEEK_CUR) >= 0;
+bool OpenFile::DropReadAhead() {
+    off_t unread = (off_t)(AheadEnd - AheadAt);
+    AheadAt = AheadEnd = 0;
+    return unread == 0 || lseek(Descriptor, -unread, SEEK_CUR) >= 0;
 }
 
-uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    *done = 0;
-    OpenFile* file = FileOf(handle);
-    if (!file) return DosErrorInvalidHandle;
-    if (!DropReadAhead(file)) return DosErrorAccessDenied;
-    uint16_t room = ImageWriteRoom(file->Fd, count);
+uint16_t OpenFile::Write(const void* buffer, uint16_t count, uint16_t* done) {
+    if (!DropReadAhead()) return DosErrorAccessDenied;
+    uint16_t room = WriteRoom(count);
     // Writing no bytes cuts the file at the current position, as on DOS.
     if (count == 0) {
-        off_t at = lseek(file->Fd, 0, SEEK_CUR);
-        return at >= 0 && ftruncate(file->Fd, at) == 0 ? 0 : DosErrorAccessDenied;
+        off_t at = lseek(Descriptor, 0, SEEK_CUR);
+        return at >= 0 && ftruncate(Descriptor, at) == 0 ? 0 : DosErrorAccessDenied;
     }
-    count = room;  // on a full image, as on a full disk, a write takes what fits
     const char* bytes = (const char*)buffer;
     // A full disk is a short write, as on DOS, not an error.
-    while (*done < count) {
-        ssize_t n = write(file->Fd, bytes + *done, count - *done);
+    while (*done < room) {
+        ssize_t n = write(Descriptor, bytes + *done, room - *done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return (n < 0 && errno != ENOSPC) ? DosErrorAccessDenied : 0;
         *done = (uint16_t)(*done + n);
@@ -116,28 +99,57 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
     return 0;
 }
 
-uint16_t DosClose(uint16_t handle) {
-    OpenFile* file = FileOf(handle);
-    if (!file) return DosErrorInvalidHandle;
-    int fd = file->Fd;
-    file->Fd = -1;
-    file->AheadAt = file->AheadEnd = 0;
-    uint16_t error = ImageClosing(fd);
-    if (close(fd) != 0 && !error) error = DosErrorAccessDenied;
+uint16_t OpenFile::Commit() {
+    if (uint16_t error = BeforeCommit()) return error;
+    return fsync(Descriptor) == 0 ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t OpenFile::Close() {
+    uint16_t error = BeforeClose();
+    if (close(Descriptor) != 0 && !error) error = DosErrorAccessDenied;
+    Descriptor = -1;
     return error;
+}
+
+bool OpenFile::IsDevice() const {
+    struct stat st;
+    return fstat(Descriptor, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+void CloseEveryHandle() {
+    for (std::unique_ptr<OpenFile>& file : OpenFiles) {
+        if (file) file->Close();
+        file.reset();
+    }
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    OpenFile* file = FileOf(handle);
+    return file ? file->Read(buffer, count, done) : DosErrorInvalidHandle;
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+    *done = 0;
+    OpenFile* file = FileOf(handle);
+    return file ? file->Write(buffer, count, done) : DosErrorInvalidHandle;
+}
+
+// The handle is free again before the file's own close runs, as it was on DOS.
+uint16_t DosClose(uint16_t handle) {
+    if (!FileOf(handle)) return DosErrorInvalidHandle;
+    std::unique_ptr<OpenFile> file = std::move(OpenFiles[handle - FirstHandle]);
+    return file->Close();
 }
 
 uint16_t DosCommit(uint16_t handle) {
     OpenFile* file = FileOf(handle);
-    if (!file) return DosErrorInvalidHandle;
-    if (uint16_t error = ImageCommit(file->Fd)) return error;
-    return fsync(file->Fd) == 0 ? 0 : DosErrorAccessDenied;
+    return file ? file->Commit() : DosErrorInvalidHandle;
 }
 
 bool DosCloseCommits() { return false; }
 
 bool DosIsDevice(uint16_t handle) {
     OpenFile* file = FileOf(handle);
-    struct stat st;
-    return file && fstat(file->Fd, &st) == 0 && S_ISCHR(st.st_mode);
+    return file && file->IsDevice();
 }

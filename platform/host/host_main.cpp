@@ -14,6 +14,7 @@
 #include "platform/host/dos_names.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
+#include "text/file_location.h"
 
 #ifndef QORVAL_VERSION
 #define QORVAL_VERSION "1.2"
@@ -149,34 +150,6 @@ static void MapDriveOption(const std::string& value) {
     UsageError("--drive " + value + ": not a folder: " + folder);
 }
 
-// True when the core's lookup of WIN.INI would find it: each PATH entry (an
-// empty one inside the list standing for the root of the current drive), then
-// the current directory.
-static bool DosFileOpens(const std::string& name) {
-    uint16_t handle;
-    if (DosOpenForReading(name.c_str(), &handle)) return false;
-    DosClose(handle);
-    return true;
-}
-
-static bool WinIniReachable(const std::string& path) {
-    std::string entry;
-    auto found = [](std::string candidate) {
-        if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
-        return DosFileOpens(candidate + "\\WIN.INI");
-    };
-    for (size_t i = 0; i < path.size(); i++) {
-        if (path[i] != ';') {
-            entry += path[i];
-            continue;
-        }
-        if (found(entry)) return true;
-        entry.clear();
-    }
-    if (!entry.empty() && found(entry)) return true;
-    return DosFileOpens("WIN.INI");
-}
-
 // The hint for a run that cannot find WIN.INI along a PATH the user did not give,
 // written after the run's own output.
 static std::string WinIniHint;
@@ -249,9 +222,8 @@ int main(int argc, char** argv) {
         std::string fromAutoexec;
         bool set = PathFromAutoexec(&fromAutoexec);
         if (set) HostSetPathVariable(fromAutoexec, true);
-        char value[256];
-        DosPathVariable(value, sizeof value);
-        if (!WinIniReachable(value))
+        // The core's own lookup, as the run will make it.
+        if (FindOnPath(TextOf("WIN.INI")).Length == 0)
             WinIniHint = std::string("WIN.INI is not in the current directory nor on the DOS PATH (") +
                          (set ? "\"" + fromAutoexec + "\", from C:\\AUTOEXEC.BAT" : "not set") +
                          "); name its folder with --path, e.g. --path 'C:\\WINDOWS'";

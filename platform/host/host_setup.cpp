@@ -4,10 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/host/dos_names.h"
+#include "platform/host/drives.h"
+#include "platform/host/folder_drive.h"
 #include "platform/host/host_settings.h"
-#include "platform/host/image_files.h"
-#include "platform/host/image_kind.h"
 
 static uint8_t VersionMajor = 6, VersionMinor = 22;
 static std::string ProgramName = "QORVAL.EXE";
@@ -18,17 +17,11 @@ bool HostMapDrive(char letter, const std::string& directory) {
     letter = UpperAscii(letter);
     if (letter < 'A' || letter > 'Z') return false;
     if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    MapDrive(letter - 'A', directory);
+    MapFolderDrive(letter - 'A', directory);
     return true;
 }
 
-bool HostNamesImage(const std::string& path) {
-    std::string file;
-    int partition;
-    SplitPartitionSuffix(path, &file, &partition);
-    struct stat st;
-    return stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
+bool HostNamesImage(const std::string& path) { return NamesImage(path); }
 
 bool HostMapImageDrive(char letter, const std::string& image, std::string* problem) {
     letter = UpperAscii(letter);
@@ -36,18 +29,10 @@ bool HostMapImageDrive(char letter, const std::string& image, std::string* probl
         *problem = std::string("not a drive letter: ") + letter;
         return false;
     }
-    std::string file;
-    int partition;
-    SplitPartitionSuffix(image, &file, &partition);
-    ImageVolumePlace place;
-    if (!LocateFatVolume(file, partition, &place, problem)) return false;
-    if (!ImageMapDrive(letter - 'A', place, problem)) return false;
-    MapDrive(letter - 'A', file);  // the drive table knows the drive; image_files its volume
-    return true;
+    return MapImageDrive(letter - 'A', image, problem);
 }
 
 void HostResetDrives() {
-    ImageForgetDrives();
     ForgetDrives();
     PathValue.clear();
     HostSetKeys("");
@@ -66,19 +51,14 @@ bool HostSetCurrentDirectory(const std::string& dosPath) {
         path = std::string(1, first) + ":" + path;
     }
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    DosLookup found;
-    uint16_t error = LookUpDosName(path.c_str(), &found);
-    if (!found.Parsed) return false;
-    if (DriveIsImage(found.Name.Drive)) {
-        if (!ImageIsDirectory(found.Name)) return false;
-    } else if (!found.Name.Parts.empty() && (error || !found.Entry.IsDirectory)) {
+    DosName name;
+    if (ParseDosName(path.c_str(), false, &name) != 0 || !DriveOf(name).IsDirectory(name))
         return false;
-    }
-    ChangeDirectory(found.Name);
+    ChangeDirectory(name);
     return true;
 }
 
-void HostKeepListings(bool keep) { KeepDirectoryListings(keep); }
+void HostKeepListings(bool keep) { KeepFolderListings(keep); }
 
 void HostSetPathVariable(const std::string& value, bool isSet) {
     PathValue = isSet ? value : std::string();

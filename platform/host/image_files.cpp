@@ -8,39 +8,50 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <list>
 
 #include "platform/host/image_volume.h"
 
 // A store that mtools could not make is a disk write error, as a full disk is.
 const uint16_t ImageWriteError = 101;
-const uint16_t NotSameDevice = 17;
 
-static ImageVolume* Volumes[26];
+// An image file open behind a DOS handle: its contents in a host file.
+class ImageFile : public OpenFile {
+public:
+    ImageFile(int descriptor, std::shared_ptr<ImageVolume> volume, const ImagePath& path,
+              const std::string& hostFile, bool writable);
 
-// An image file open behind a host descriptor.
-struct OpenImageFile {
-    int Descriptor = -1;
-    int Drive = 0;
+    std::shared_ptr<ImageVolume> Volume;  // the file's volume, kept while it is open
     ImagePath Path;
-    std::string HostFile;     // the host copy (a reader's: made and removed at its first read)
-    bool Fetched = false;     // the contents are in the host copy
+    std::string HostFile;      // the host copy (a reader's: made and removed at its first read)
+    bool Fetched = false;      // the contents are in the host copy
     bool Writable = false;
-    bool Changed = false;     // written since it was last stored
-    uint8_t KeptAttr = 0;     // hidden and system bits the entry keeps when stored
-    uint32_t OwnClusters = 0; // clusters the file held on the volume when last stored
+    bool Changed = false;      // written since it was last stored
+    uint8_t KeptAttr = 0;      // hidden and system bits the entry keeps when stored
+    uint32_t OwnClusters = 0;  // clusters the file held on the volume when last stored
+
+protected:
+    uint16_t BeforeRead() override;
+    uint16_t BeforeCommit() override { return Store(); }
+    uint16_t BeforeClose() override;
+    uint16_t WriteRoom(uint16_t count) override;
+
+private:
+    uint16_t Store();
+    int64_t ClustersPending() const;
+
+    std::list<ImageFile*>::iterator Listed;  // the file's place in OpenImageFiles
 };
 
-static std::vector<OpenImageFile> OpenFiles;
+// The image files that are open, on every drive, in the order they were opened.
+static std::list<ImageFile*> OpenImageFiles;
 static std::string TemporaryDirectory;
 
-static OpenImageFile* OpenFileOf(int descriptor) {
-    for (OpenImageFile& f : OpenFiles)
-        if (f.Descriptor == descriptor) return &f;
-    return nullptr;
+// At exit DOS closes the files that are still open, and so their contents reach
+// the disk as far as they were written; the host copies go with the folder.
+static void StoreEveryOpenFile() {
+    while (!OpenImageFiles.empty()) OpenImageFiles.back()->Close();
 }
-
-static void StoreEveryOpenFile();
 
 // The host folder of the open files' copies: made when a copy is wanted, removed
 // with its last copy. At exit what is still open is written back first.
@@ -78,103 +89,6 @@ static uint16_t Abandon(int fd, const std::string& hostFile) {
     return DosErrorAccessDenied;
 }
 
-bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem) {
-    ImageVolume* volume = new ImageVolume;
-    volume->Place = place;
-    if (!ImageListing(*volume, {})) {
-        delete volume;
-        // What mtools says, for the one line: its first line, or why it did not run.
-        MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
-        std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
-        if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
-        *problem = "mtools cannot read its FAT volume" +
-                   (said.empty() ? std::string() : ": " + said);
-        return false;
-    }
-    delete Volumes[drive];
-    Volumes[drive] = volume;
-    return true;
-}
-
-bool DriveIsImage(int drive) { return drive >= 0 && drive < 26 && Volumes[drive]; }
-
-void ImageForgetDrives() {
-    StoreEveryOpenFile();
-    for (ImageVolume*& v : Volumes) {
-        delete v;
-        v = nullptr;
-    }
-}
-
-static ImageVolume& VolumeOf(const DosName& name) { return *Volumes[name.Drive]; }
-
-static uint16_t Find(const DosName& name, ImageEntry* entry) {
-    return FindImageEntry(VolumeOf(name), name.Parts, entry);
-}
-
-uint16_t ImageFindAll(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) {
-    found->clear();
-    if (pattern.Parts.empty()) return DosErrorNoMoreFiles;
-    ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
-    const std::vector<ImageEntry>* listing = ImageListing(VolumeOf(pattern), directory);
-    if (!listing) return DosErrorPathNotFound;
-    const uint8_t onlyAsked = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
-    for (const ImageEntry& e : *listing) {
-        if ((e.Attr & onlyAsked & ~mask) || (e.Attr & DosAttrVolume)) continue;
-        if (!MatchesPattern(e.Name, pattern.Parts.back())) continue;
-        DosFoundEntry out;
-        out.Attr = e.Attr;
-        out.Time = e.Time;
-        out.Size = e.Size;
-        std::snprintf(out.Name, sizeof out.Name, "%s", e.Name.c_str());
-        found->push_back(out);
-    }
-    return found->empty() ? DosErrorNoMoreFiles : 0;
-}
-
-uint16_t ImageGetAttributes(const DosName& name, uint8_t* attr) {
-    ImageEntry entry;
-    uint16_t error = Find(name, &entry);
-    if (!error) *attr = entry.Attr;
-    return error;
-}
-
-bool ImageIsDirectory(const DosName& name) {
-    return ImageListing(VolumeOf(name), name.Parts) != nullptr;
-}
-
-uint16_t ImageMakeDirectory(const DosName& name) {
-    ImageEntry entry;
-    uint16_t error = Find(name, &entry);
-    if (error == 0) return DosErrorAccessDenied;  // the name is taken
-    if (error != DosErrorFileNotFound) return error;
-    return MakeImageDirectory(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
-}
-
-// 0, or DOS's refusal to write or delete an existing entry.
-static uint16_t WriteRefusal(const ImageEntry& entry) {
-    return entry.Attr & (DosAttrReadOnly | DosAttrDirectory) ? DosErrorAccessDenied : 0;
-}
-
-uint16_t ImageDelete(const DosName& name) {
-    ImageEntry entry;
-    uint16_t error = Find(name, &entry);
-    if (!error) error = WriteRefusal(entry);
-    if (error) return error;
-    return DeleteImageFile(VolumeOf(name), name.Parts) ? 0 : DosErrorAccessDenied;
-}
-
-uint16_t ImageRename(const DosName& from, const DosName& to) {
-    ImageEntry entry, existing;
-    uint16_t error = Find(from, &entry);
-    if (error) return error;
-    if (to.Drive != from.Drive) return NotSameDevice;
-    error = Find(to, &existing);
-    if (error == 0) return DosErrorAccessDenied;
-    if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
-    return RenameImageEntry(VolumeOf(from), from.Parts, to.Parts) ? 0 : DosErrorAccessDenied;
-}
-
 static uint64_t HostSize(int descriptor) {
     struct stat st;
     return fstat(descriptor, &st) == 0 ? (uint64_t)st.st_size : 0;
@@ -199,11 +113,171 @@ static int EmptyReadOnlyFile() {
     return fd;
 }
 
-uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
-    ImageVolume& volume = VolumeOf(name);
+ImageFile::ImageFile(int descriptor, std::shared_ptr<ImageVolume> volume, const ImagePath& path,
+                     const std::string& hostFile, bool writable)
+    : OpenFile(descriptor), Volume(std::move(volume)), Path(path), HostFile(hostFile),
+      Fetched(writable), Writable(writable),
+      Listed(OpenImageFiles.insert(OpenImageFiles.end(), this)) {}
+
+// A file opened for reading is fetched at its first read, so that opening a file
+// only to see that it exists costs nothing.
+uint16_t ImageFile::BeforeRead() {
+    if (Fetched) return 0;
+    Fetched = true;
+    std::string hostFile = NewHostFile();
+    bool fetched = !hostFile.empty() && FetchImageFile(*Volume, Path, hostFile) &&
+                   ReplaceDescriptor(Descriptor, hostFile, O_RDONLY);
+    DropHostFile(hostFile);  // the descriptor holds the copy from now on
+    return fetched ? 0 : DosErrorAccessDenied;
+}
+
+// The clusters the other open files of the volume will take when they are stored,
+// beyond those they hold already.
+int64_t ImageFile::ClustersPending() const {
+    int64_t pending = 0;
+    for (const ImageFile* other : OpenImageFiles) {
+        if (other == this || other->Volume != Volume || !other->Writable) continue;
+        int64_t held = other->OwnClusters;
+        int64_t more = (int64_t)ImageClusters(*Volume, HostSize(other->Descriptor)) - held;
+        if (more > 0) pending += more;
+    }
+    return pending;
+}
+
+uint16_t ImageFile::WriteRoom(uint16_t count) {
+    if (!Writable) return count;
+    Changed = true;
+    ImageVolume& volume = *Volume;
+    off_t at = lseek(Descriptor, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    // The clusters the file needs for this write beyond those it holds already.
+    int64_t needed = (int64_t)ImageClusters(volume, (uint64_t)at + count) - OwnClusters;
+    int64_t pending = ClustersPending();
+    if (needed <= 0 || ImageFreeAtLeast(volume) / volume.Place.ClusterBytes - pending >= needed)
+        return count;
+    // Near full: what fits, by the clusters mtools counts free now.
+    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes - pending;
+    if (clusters < 0) clusters = 0;
+    uint64_t limit = (uint64_t)(clusters + OwnClusters) * volume.Place.ClusterBytes;
+    if ((uint64_t)at >= limit) return 0;
+    uint64_t room = limit - (uint64_t)at;
+    return room < count ? (uint16_t)room : count;
+}
+
+// Writes the host copy back to the volume when it changed.
+uint16_t ImageFile::Store() {
+    if (!Changed) return 0;
+    Changed = false;
+    if (!StoreImageFile(*Volume, HostFile, Path)) return ImageWriteError;
+    OwnClusters = (uint32_t)ImageClusters(*Volume, HostSize(Descriptor));
+    if (KeptAttr && !SetImageAttributes(*Volume, Path, KeptAttr | DosAttrArchive))
+        return ImageWriteError;
+    return 0;
+}
+
+uint16_t ImageFile::BeforeClose() {
+    uint16_t error = Store();
+    OpenImageFiles.erase(Listed);
+    DropHostFile(HostFile);
+    return error;
+}
+
+class ImageDrive : public Drive {
+public:
+    explicit ImageDrive(std::shared_ptr<ImageVolume> volume) : Volume(std::move(volume)) {}
+
+    uint16_t Search(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) override;
+    uint16_t Attributes(const DosName& name, uint8_t* attr) override;
+    bool IsDirectory(const DosName& name) override;
+    uint16_t MakeDirectory(const DosName& name) override;
+    uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
+    uint16_t Delete(const DosName& name) override;
+    uint16_t Rename(const DosName& from, const char* to) override;
+
+private:
+    uint16_t Find(const DosName& name, ImageEntry* entry) {
+        return FindImageEntry(*Volume, name.Parts, entry);
+    }
+
+    std::shared_ptr<ImageVolume> Volume;
+};
+
+std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem) {
+    auto volume = std::make_shared<ImageVolume>();
+    volume->Place = place;
+    if (!ImageListing(*volume, {})) {
+        // What mtools says, for the one line: its first line, or why it did not run.
+        MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
+        std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
+        if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
+        *problem = "mtools cannot read its FAT volume" +
+                   (said.empty() ? std::string() : ": " + said);
+        return nullptr;
+    }
+    return std::make_unique<ImageDrive>(std::move(volume));
+}
+
+uint16_t ImageDrive::Search(const DosName& pattern, uint8_t mask,
+                            std::vector<DosFoundEntry>* found) {
+    ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
+    const std::vector<ImageEntry>* listing = ImageListing(*Volume, directory);
+    if (!listing) return DosErrorPathNotFound;
+    for (const ImageEntry& e : *listing)
+        if (SearchAdmits(e.Attr, mask) && MatchesPattern(e.Name, pattern.Parts.back()))
+            found->push_back(FoundEntry(e.Name, e.Attr, e.Time, e.Size));
+    return 0;
+}
+
+uint16_t ImageDrive::Attributes(const DosName& name, uint8_t* attr) {
     ImageEntry entry;
     uint16_t error = Find(name, &entry);
-    if (how == ImageOpening::Creating) {
+    if (!error) *attr = entry.Attr;
+    return error;
+}
+
+bool ImageDrive::IsDirectory(const DosName& name) {
+    return ImageListing(*Volume, name.Parts) != nullptr;
+}
+
+uint16_t ImageDrive::MakeDirectory(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (error == 0) return DosErrorAccessDenied;  // the name is taken
+    if (error != DosErrorFileNotFound) return error;
+    return MakeImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+// 0, or DOS's refusal to write or delete an existing entry.
+static uint16_t WriteRefusal(const ImageEntry& entry) {
+    return entry.Attr & (DosAttrReadOnly | DosAttrDirectory) ? DosErrorAccessDenied : 0;
+}
+
+uint16_t ImageDrive::Delete(const DosName& name) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (!error) error = WriteRefusal(entry);
+    if (error) return error;
+    return DeleteImageFile(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageDrive::Rename(const DosName& from, const char* to) {
+    DosName target;
+    uint16_t error = ParseDosName(to, false, &target);
+    if (error) return error;
+    ImageEntry entry, existing;
+    error = Find(from, &entry);
+    if (error) return error;
+    if (target.Drive != from.Drive) return DosErrorNotSameDevice;
+    error = Find(target, &existing);
+    if (error == 0) return DosErrorAccessDenied;
+    if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
+    return RenameImageEntry(*Volume, from.Parts, target.Parts) ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* opened) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (how == Opening::Creating) {
         if (error == DosErrorFileNotFound) error = 0, entry = ImageEntry();
         else if (error) return DosErrorPathNotFound;
         else if (uint16_t refused = WriteRefusal(entry)) return refused;
@@ -211,122 +285,37 @@ uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor) {
         return error;
     } else if (entry.Attr & DosAttrDirectory) {
         return DosErrorAccessDenied;
-    } else if (how == ImageOpening::Writing) {
+    } else if (how == Opening::Writing) {
         if (uint16_t refused = WriteRefusal(entry)) return refused;
     }
-    OpenImageFile file;
-    file.Drive = name.Drive;
-    file.Path = name.Parts;
-    file.Writable = how != ImageOpening::Reading;
+    bool writable = how != Opening::Reading;
+    std::string hostFile;
     int fd;
-    if (!file.Writable) {
+    if (!writable) {
         // Nothing is fetched until the first read: till then the handle is an empty
         // file of no name (a file, not a device), opened for reading only.
         fd = EmptyReadOnlyFile();
         if (fd < 0) return DosErrorAccessDenied;
     } else {
-        file.HostFile = NewHostFile();
-        if (file.HostFile.empty()) return DosErrorAccessDenied;
-        fd = open(file.HostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return Abandon(-1, file.HostFile);
-        file.Fetched = true;
+        hostFile = NewHostFile();
+        if (hostFile.empty()) return DosErrorAccessDenied;
+        fd = open(hostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return Abandon(-1, hostFile);
     }
-    if (how == ImageOpening::Creating) {
+    if (how == Opening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
         // contents, if any, are given up: their clusters are free again).
-        if (!StoreImageFile(volume, file.HostFile, file.Path)) return Abandon(fd, file.HostFile);
-    } else if (how == ImageOpening::Writing) {
-        bool fetched = FetchImageFile(volume, file.Path, file.HostFile) &&
-                       ReplaceDescriptor(fd, file.HostFile, O_RDWR);
-        if (!fetched) return Abandon(fd, file.HostFile);
-        file.KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
-        file.OwnClusters = (uint32_t)ImageClusters(volume, entry.Size);
+        if (!StoreImageFile(*Volume, hostFile, name.Parts)) return Abandon(fd, hostFile);
+    } else if (how == Opening::Writing) {
+        bool fetched = FetchImageFile(*Volume, name.Parts, hostFile) &&
+                       ReplaceDescriptor(fd, hostFile, O_RDWR);
+        if (!fetched) return Abandon(fd, hostFile);
     }
-    file.Descriptor = fd;
-    OpenFiles.push_back(file);
-    *descriptor = fd;
+    auto file = std::make_unique<ImageFile>(fd, Volume, name.Parts, hostFile, writable);
+    if (how == Opening::Writing) {
+        file->KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
+        file->OwnClusters = (uint32_t)ImageClusters(*Volume, entry.Size);
+    }
+    *opened = std::move(file);
     return 0;
-}
-
-uint16_t ImageBeforeRead(int descriptor) {
-    OpenImageFile* file = OpenFileOf(descriptor);
-    if (!file || file->Fetched) return 0;
-    file->Fetched = true;
-    std::string hostFile = NewHostFile();
-    bool fetched = !hostFile.empty() &&
-                   FetchImageFile(*Volumes[file->Drive], file->Path, hostFile) &&
-                   ReplaceDescriptor(descriptor, hostFile, O_RDONLY);
-    DropHostFile(hostFile);  // the descriptor holds the copy from now on
-    return fetched ? 0 : DosErrorAccessDenied;
-}
-
-// The clusters the other open files of a drive will take when they are stored,
-// beyond those they hold already.
-static int64_t ClustersPending(const OpenImageFile& file, const ImageVolume& volume) {
-    int64_t pending = 0;
-    for (const OpenImageFile& other : OpenFiles) {
-        if (&other == &file || other.Drive != file.Drive || !other.Writable) continue;
-        int64_t held = other.OwnClusters;
-        int64_t more = (int64_t)ImageClusters(volume, HostSize(other.Descriptor)) - held;
-        if (more > 0) pending += more;
-    }
-    return pending;
-}
-
-uint16_t ImageWriteRoom(int descriptor, uint16_t count) {
-    OpenImageFile* file = OpenFileOf(descriptor);
-    if (!file || !file->Writable) return count;
-    file->Changed = true;
-    ImageVolume& volume = *Volumes[file->Drive];
-    off_t at = lseek(descriptor, 0, SEEK_CUR);
-    if (at < 0) return 0;
-    // The clusters the file needs for this write beyond those it holds already.
-    int64_t needed = (int64_t)ImageClusters(volume, (uint64_t)at + count) - file->OwnClusters;
-    int64_t pending = ClustersPending(*file, volume);
-    if (needed <= 0 || ImageFreeAtLeast(volume) / volume.Place.ClusterBytes - pending >= needed)
-        return count;
-    // Near full: what fits, by the clusters mtools counts free now.
-    int64_t clusters = ImageFreeBytes(volume) / volume.Place.ClusterBytes - pending;
-    if (clusters < 0) clusters = 0;
-    uint64_t limit = (uint64_t)(clusters + file->OwnClusters) * volume.Place.ClusterBytes;
-    if ((uint64_t)at >= limit) return 0;
-    uint64_t room = limit - (uint64_t)at;
-    return room < count ? (uint16_t)room : count;
-}
-
-// Writes an open file's host copy back to the volume when it changed.
-static uint16_t Store(OpenImageFile& file) {
-    if (!file.Changed) return 0;
-    file.Changed = false;
-    ImageVolume& volume = *Volumes[file.Drive];
-    if (!StoreImageFile(volume, file.HostFile, file.Path)) return ImageWriteError;
-    file.OwnClusters = (uint32_t)ImageClusters(volume, HostSize(file.Descriptor));
-    if (file.KeptAttr && !SetImageAttributes(volume, file.Path, file.KeptAttr | DosAttrArchive))
-        return ImageWriteError;
-    return 0;
-}
-
-uint16_t ImageCommit(int descriptor) {
-    OpenImageFile* file = OpenFileOf(descriptor);
-    return file ? Store(*file) : 0;
-}
-
-uint16_t ImageClosing(int descriptor) {
-    OpenImageFile* file = OpenFileOf(descriptor);
-    if (!file) return 0;
-    uint16_t error = Store(*file);
-    std::string hostFile = file->HostFile;
-    OpenFiles.erase(OpenFiles.begin() + (file - OpenFiles.data()));
-    DropHostFile(hostFile);
-    return error;
-}
-
-// At exit DOS closes the files that are still open, and so their contents reach
-// the disk as far as they were written; the host copies go with the folder.
-static void StoreEveryOpenFile() {
-    while (!OpenFiles.empty()) {
-        int fd = OpenFiles.back().Descriptor;
-        ImageClosing(fd);
-        close(fd);
-    }
 }

@@ -1,48 +1,18 @@
-// image_files.h: the file services of platform.h on a drive that is a FAT volume in
-// a disk image. files.cpp hands a call here when its name is on such a drive; the
-// names come parsed (dos_names.h), the refusals are DOS's own, and a file's contents
-// live in a host file while it is open: read in whole when it is opened, written
-// back when it is committed or closed (and at exit, as DOS closes what is open).
+// image_files.h: drives that are the FAT volume of a disk image. The refusals are
+// DOS's own; a file's contents live in a host file while it is open: fetched at
+// its first read (or when it is opened for writing) and stored back when it is
+// committed or closed (and at exit, as DOS closes what is open).
 #ifndef QORVAL_IMAGE_FILES_H
 #define QORVAL_IMAGE_FILES_H
 
-#include <stdint.h>
-
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/host/dos_names.h"
+#include "platform/host/drives.h"
 #include "platform/host/image_tools.h"
-#include "platform/platform.h"
 
-// Maps a drive (0 = A) to a FAT volume. False when mtools cannot list its root,
-// with one line in `problem`.
-bool ImageMapDrive(int drive, const ImageVolumePlace& place, std::string* problem);
-bool DriveIsImage(int drive);
-void ImageForgetDrives();
-
-// The entries a search pattern matches, in the directory's order.
-uint16_t ImageFindAll(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found);
-uint16_t ImageGetAttributes(const DosName& name, uint8_t* attr);
-// True when the name is an existing directory (or the root).
-bool ImageIsDirectory(const DosName& name);
-uint16_t ImageMakeDirectory(const DosName& name);
-uint16_t ImageDelete(const DosName& name);
-uint16_t ImageRename(const DosName& from, const DosName& to);
-
-// Opening gives a host descriptor that files.cpp puts behind a DOS handle.
-enum class ImageOpening { Reading, Writing, Creating };
-uint16_t ImageOpen(const DosName& name, ImageOpening how, int* descriptor);
-// Before files.cpp reads a descriptor: an image file opened for reading is fetched
-// at its first read, so that opening a file only to see that it exists costs nothing.
-// 0 or the error.
-uint16_t ImageBeforeRead(int descriptor);
-// How many of `count` bytes a write at the descriptor's position may put on the
-// volume before it is full (all of them for a descriptor that is not an image file's).
-uint16_t ImageWriteRoom(int descriptor, uint16_t count);
-// Writes an open file's contents back to the volume (commit); 0 or the error.
-uint16_t ImageCommit(int descriptor);
-// Before files.cpp closes a descriptor: writes the contents back if they changed.
-uint16_t ImageClosing(int descriptor);
+// A drive on the FAT volume at `place`; null, with one line in `problem`, when
+// mtools cannot list its root.
+std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem);
 
 #endif

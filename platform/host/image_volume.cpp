@@ -125,8 +125,11 @@ static bool ParseAttributeLetters(const std::string& line, uint8_t* attr) {
     return line.compare(i, 4, " ::/") == 0;
 }
 
-bool ParseImageListing(const std::string& mdirOutput, const std::string& mattribOutput,
-                       std::vector<ImageEntry>* entries, int64_t* freeBytes) {
+// The listing of one directory, from what `mdir -a` and `mattrib -X` print for it,
+// and the free bytes mdir counts (-1 when it does not say). False when the two do
+// not describe the same entries.
+static bool ParseImageListing(const std::string& mdirOutput, const std::string& mattribOutput,
+                              std::vector<ImageEntry>* entries, int64_t* freeBytes) {
     entries->clear();
     *freeBytes = -1;
     bool inListing = false;

@@ -64,9 +64,4 @@ bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePat
 // Sets the read-only, hidden and system bits of an entry to those of `attr`.
 bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr);
 
-// The listing of one directory, from what `mdir -a` and `mattrib -X` print for it
-// (exposed for the tests). False when the two do not describe the same entries.
-bool ParseImageListing(const std::string& mdirOutput, const std::string& mattribOutput,
-                       std::vector<ImageEntry>* entries, int64_t* freeBytes);
-
 #endif

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/dos_names.h"
+#include "platform/host/drives.h"
 #include "platform/host/host_console.h"
 #include "platform/host/host_settings.h"
 #include "platform/platform.h"

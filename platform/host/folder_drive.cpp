@@ -1,0 +1,384 @@
+// folder_drive.cpp: a drive that is a host folder. DOS names are resolved against
+// the host directories the way DOS would: entries whose names are valid 8.3 names
+// are DOS's, matched without regard to case; new ones get upper-case names; a
+// file without the owner's write bit is read-only. Each directory's listing is
+// read once and kept true to what the program itself does in it.
+#include "platform/host/folder_drive.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "platform/host/host_console.h"
+
+// A directory entry of the host seen as DOS sees it.
+struct HostEntry {
+    std::string DosForm;   // 8.3 name in upper case
+    std::string HostPath;  // path on the host
+    bool IsDirectory = false;
+    bool ReadOnly = false;
+    uint32_t Size = 0;
+    uint32_t Time = 0;  // packed DOS date and time
+};
+
+// What a parsed DOS name stands for on the host.
+struct DosLookup {
+    std::string Directory;  // host directory of its last component, when that exists
+    HostEntry Entry;        // the entry, when it exists
+    bool Free = false;      // its directory has no such entry: one can be made under it
+};
+
+// Packs a host time as a DOS date and time word pair.
+static uint32_t PackedTime(time_t t) {
+    struct tm local;
+    localtime_r(&t, &local);
+    int year = local.tm_year + 1900 - 1980;
+    if (year < 0) year = 0;
+    if (year > 127) year = 127;
+    uint32_t date = (uint32_t)(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    uint32_t clock = (uint32_t)(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | clock;
+}
+
+static void FillFromStat(const struct stat& st, HostEntry* entry) {
+    entry->IsDirectory = S_ISDIR(st.st_mode);
+    entry->ReadOnly = !(st.st_mode & S_IWUSR);
+    entry->Size = entry->IsDirectory ? 0 : (uint32_t)st.st_size;
+    entry->Time = PackedTime(st.st_mtime);
+}
+
+// The attribute bits DOS reports for an entry.
+static uint8_t AttributesOf(const HostEntry& e) {
+    if (e.IsDirectory) return DosAttrDirectory;
+    return (uint8_t)(DosAttrArchive | (e.ReadOnly ? DosAttrReadOnly : 0));
+}
+
+static bool HostPathBefore(const HostEntry& a, const HostEntry& b) { return a.HostPath < b.HostPath; }
+
+// Names on standard error, once each, a host file or folder that DOS cannot see
+// because its name is no 8.3 name, so that a user knows why it is missing.
+static void TellNotSeen(const std::string& hostPath) {
+    static std::set<std::string> told;
+    if (!told.insert(hostPath).second) return;
+    FlushConsoleOutput();
+    std::fprintf(stderr, "qorval: not seen by DOS (not an 8.3 name): %s\n", hostPath.c_str());
+}
+
+// Reads a host directory's DOS entries, sorted by host name: files and directories
+// with valid 8.3 names; symbolic links and other kinds of entry are not DOS
+// entries. 0, or 5 when the directory cannot be read (never an empty listing).
+static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
+    entries->clear();
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (!dir) return DosErrorAccessDenied;
+    uint16_t error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent* d = readdir(dir);
+        if (!d) {
+            if (errno) error = DosErrorAccessDenied;
+            break;
+        }
+        std::string hostName = d->d_name;
+        if (hostName == "." || hostName == "..") continue;
+        // The entry itself, never what a symbolic link points to: a link is no DOS entry.
+        struct stat st;
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        HostEntry entry;
+        entry.HostPath = hostDirectory + "/" + hostName;
+        // A host name that DOS would shorten is not its own 8.3 name.
+        if (!NormaliseComponent(hostName, false, &entry.DosForm) ||
+            UpperAscii(hostName) != entry.DosForm) {
+            if (hostName[0] != '.') TellNotSeen(entry.HostPath);  // not the host's hidden files
+            continue;
+        }
+        FillFromStat(st, &entry);
+        entries->push_back(entry);
+    }
+    closedir(dir);
+    if (error) {
+        entries->clear();
+        return error;
+    }
+    std::sort(entries->begin(), entries->end(), HostPathBefore);
+    return 0;
+}
+
+// The listings read so far, by host directory, for every folder drive. A listing
+// stands until the program itself changes the names in that directory
+// (ForgetListing); sizes and times are read afresh where they are reported
+// (RefreshEntry).
+static std::map<std::string, std::vector<HostEntry>> Listings;
+static bool KeepListings = false;
+
+void KeepFolderListings(bool keep) {
+    KeepListings = keep;
+    Listings.clear();
+}
+
+void ForgetFolderListings() { Listings.clear(); }
+
+// The DOS entries of a host directory, read once while listings are kept. 0, or 5
+// when the directory cannot be read; an unreadable directory is asked again next time.
+static uint16_t ListDosEntries(const std::string& hostDirectory,
+                               const std::vector<HostEntry>** entries) {
+    if (!KeepListings) Listings.clear();  // each call reads the directory afresh
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) {
+        std::vector<HostEntry> read;
+        uint16_t error = ReadDosEntries(hostDirectory, &read);
+        if (error) return error;
+        cached = Listings.emplace(hostDirectory, std::move(read)).first;
+    }
+    *entries = &cached->second;
+    return 0;
+}
+
+// Drops the kept listing of a host directory and of every directory below it.
+static void ForgetListing(const std::string& hostDirectory) {
+    Listings.erase(hostDirectory);
+    std::string below = hostDirectory + "/";
+    auto at = Listings.lower_bound(below);
+    while (at != Listings.end() && at->first.compare(0, below.size(), below) == 0)
+        at = Listings.erase(at);
+}
+
+// Keeps a kept listing true to what the program itself did: it made the entry
+// `dosForm` (so named on the host too) in a host directory, or removed one.
+static void NoteNewEntry(const std::string& hostDirectory, const std::string& dosForm) {
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) return;
+    HostEntry entry;
+    entry.DosForm = dosForm;
+    entry.HostPath = hostDirectory + "/" + dosForm;
+    struct stat st;
+    if (lstat(entry.HostPath.c_str(), &st) != 0) {
+        Listings.erase(cached);  // read it afresh next time
+        return;
+    }
+    FillFromStat(st, &entry);
+    std::vector<HostEntry>& entries = cached->second;
+    entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, HostPathBefore), entry);
+}
+
+static void NoteGoneEntry(const std::string& hostDirectory, const std::string& dosForm) {
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) return;
+    std::vector<HostEntry>& entries = cached->second;
+    for (auto at = entries.begin(); at != entries.end(); ++at) {
+        if (at->DosForm == dosForm) {
+            ForgetListing(at->HostPath);  // a directory: the listings below it
+            entries.erase(at);
+            return;
+        }
+    }
+}
+
+// Reads a listed file's size and time afresh (the program may have written it).
+static void RefreshEntry(HostEntry* entry) {
+    struct stat st;
+    if (entry->IsDirectory || lstat(entry->HostPath.c_str(), &st) != 0) return;
+    entry->Size = (uint32_t)st.st_size;
+    entry->Time = PackedTime(st.st_mtime);
+}
+
+// Finds the entry of a DOS name in a host directory: 0, 2 when there is none, 5
+// when the directory cannot be read.
+static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
+                                HostEntry* found) {
+    const std::vector<HostEntry>* entries;
+    uint16_t error = ListDosEntries(hostDirectory, &entries);
+    if (error) return error;
+    for (const HostEntry& entry : *entries) {
+        if (entry.DosForm == dosForm) {
+            *found = entry;
+            return 0;
+        }
+    }
+    return DosErrorFileNotFound;
+}
+
+class FolderDrive : public Drive {
+public:
+    explicit FolderDrive(const std::string& root) : Root(root) {}
+
+    uint16_t Search(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) override;
+    uint16_t Attributes(const DosName& name, uint8_t* attr) override;
+    bool IsDirectory(const DosName& name) override;
+    uint16_t MakeDirectory(const DosName& name) override;
+    uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
+    uint16_t Delete(const DosName& name) override;
+    uint16_t Rename(const DosName& from, const char* to) override;
+
+private:
+    uint16_t DirectoryOf(const DosName& name, std::string* hostDirectory);
+    uint16_t LookUp(const DosName& name, DosLookup* out);
+    uint16_t OpenExisting(const DosName& name, int flags, bool writing, int* fd);
+    uint16_t Create(const DosName& name, int* fd);
+
+    std::string Root;  // the host directory of the drive's root
+};
+
+std::unique_ptr<Drive> NewFolderDrive(const std::string& hostDirectory) {
+    return std::make_unique<FolderDrive>(hostDirectory);
+}
+
+// The host directory that holds the last component of `name` (every earlier
+// component must be an existing directory). Returns 0, 3, or 5 when a directory
+// on the way cannot be read.
+uint16_t FolderDrive::DirectoryOf(const DosName& name, std::string* hostDirectory) {
+    std::string dir = Root;
+    for (size_t i = 0; i + 1 < name.Parts.size(); i++) {
+        HostEntry entry;
+        uint16_t error = FindInDirectory(dir, name.Parts[i], &entry);
+        if (error == DosErrorAccessDenied) return error;
+        if (error || !entry.IsDirectory) return DosErrorPathNotFound;
+        dir = entry.HostPath;
+    }
+    *hostDirectory = dir;
+    return 0;
+}
+
+// Finds the entry of a name. Returns 0 when it exists; otherwise the DOS error
+// code: 2 for a free name (`Free` set), 3 for a bad directory and for the root
+// itself, 5 when a directory on the way cannot be read.
+uint16_t FolderDrive::LookUp(const DosName& name, DosLookup* out) {
+    *out = DosLookup();
+    if (name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
+    uint16_t error = DirectoryOf(name, &out->Directory);
+    if (error) return error;
+    error = FindInDirectory(out->Directory, name.Parts.back(), &out->Entry);
+    out->Free = error == DosErrorFileNotFound;
+    return error;
+}
+
+uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
+                             std::vector<DosFoundEntry>* found) {
+    std::string dir;
+    uint16_t error = DirectoryOf(pattern, &dir);
+    if (error) return error;
+    const std::vector<HostEntry>* listed;
+    error = ListDosEntries(dir, &listed);
+    if (error) return error;
+    std::vector<HostEntry> candidates;
+    if (pattern.Parts.size() > 1) {  // a subdirectory holds "." and ".." entries
+        for (const char* dots : {".", ".."}) {
+            HostEntry e;
+            e.DosForm = dots;
+            e.IsDirectory = true;
+            candidates.push_back(e);
+        }
+    }
+    for (const HostEntry& e : *listed) candidates.push_back(e);
+    for (HostEntry& e : candidates) {
+        uint8_t attr = AttributesOf(e);
+        if (!SearchAdmits(attr, mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
+        RefreshEntry(&e);
+        found->push_back(FoundEntry(e.DosForm, attr, e.Time, e.Size));
+    }
+    return 0;
+}
+
+uint16_t FolderDrive::Attributes(const DosName& name, uint8_t* attr) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error) return error;
+    *attr = AttributesOf(found.Entry);
+    return 0;
+}
+
+bool FolderDrive::IsDirectory(const DosName& name) {
+    DosLookup found;
+    return name.Parts.empty() || (LookUp(name, &found) == 0 && found.Entry.IsDirectory);
+}
+
+uint16_t FolderDrive::MakeDirectory(const DosName& name) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error == 0) return DosErrorAccessDenied;  // the name is taken
+    if (!found.Free) return error;
+    if (mkdir((found.Directory + "/" + name.Parts.back()).c_str(), 0777) != 0)
+        return DosErrorAccessDenied;
+    NoteNewEntry(found.Directory, name.Parts.back());
+    return 0;
+}
+
+// Opens an existing file; `flags` are the host open flags. The entry is opened
+// itself: a symbolic link put in its place since the lookup is not followed.
+uint16_t FolderDrive::OpenExisting(const DosName& name, int flags, bool writing, int* fd) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error) return error;
+    const HostEntry& entry = found.Entry;
+    if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
+    *fd = open(entry.HostPath.c_str(), flags | O_NOFOLLOW);
+    return *fd < 0 ? DosErrorAccessDenied : 0;
+}
+
+// DOS opens a created file for reading and writing (function 3Ch). An existing
+// file is emptied through itself; a new one is made exclusively, so neither can
+// write through a symbolic link (which is no DOS entry, so a name can look free).
+uint16_t FolderDrive::Create(const DosName& name, int* fd) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error == 0) {
+        if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+        *fd = open(found.Entry.HostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW);
+    } else if (found.Free) {
+        std::string path = found.Directory + "/" + name.Parts.back();
+        *fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (*fd >= 0) NoteNewEntry(found.Directory, name.Parts.back());
+    } else {
+        return error;
+    }
+    return *fd < 0 ? DosErrorAccessDenied : 0;
+}
+
+uint16_t FolderDrive::Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) {
+    int fd;
+    uint16_t error = how == Opening::Creating ? Create(name, &fd)
+                     : how == Opening::Writing ? OpenExisting(name, O_WRONLY, true, &fd)
+                                               : OpenExisting(name, O_RDONLY, false, &fd);
+    if (!error) *file = std::make_unique<OpenFile>(fd);
+    return error;
+}
+
+uint16_t FolderDrive::Delete(const DosName& name) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error) return error;
+    if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
+    if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    NoteGoneEntry(found.Directory, found.Entry.DosForm);
+    return 0;
+}
+
+uint16_t FolderDrive::Rename(const DosName& from, const char* to) {
+    DosLookup source, target;
+    uint16_t error = LookUp(from, &source);
+    if (error) return error;
+    DosName newName;
+    error = ParseDosName(to, false, &newName);
+    if (error) return error;
+    if (newName.Drive != from.Drive) return DosErrorNotSameDevice;
+    error = LookUp(newName, &target);
+    if (error == 0) return DosErrorAccessDenied;  // the new name is taken
+    if (!target.Free) return error;
+    std::string path = target.Directory + "/" + newName.Parts.back();
+    // Never over a host entry that is no DOS entry (a symbolic link under that name).
+    if (renameat2(AT_FDCWD, source.Entry.HostPath.c_str(), AT_FDCWD, path.c_str(),
+                  RENAME_NOREPLACE) != 0)
+        return DosErrorAccessDenied;
+    NoteGoneEntry(source.Directory, source.Entry.DosForm);
+    NoteNewEntry(target.Directory, newName.Parts.back());
+    return 0;
+}
