@@ -187,6 +187,29 @@ def picture(lines):
 
 # ---- DOSBox in a window under Xvfb ---------------------------------------------------
 
+def start_xvfb():
+    """Xvfb on a display number of its own. X clients look for a display's socket in
+    an abstract namespace that other machines' sessions may share, so the number is
+    drawn from a wide range, far from the low ones every X server starts with."""
+    rng = random.Random()
+    for _ in range(20):
+        number = rng.randrange(300, 30000)
+        xvfb = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '1024x768x24',
+                                 '-nolisten', 'tcp'],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and xvfb.poll() is None:
+            probe = subprocess.run(['xdotool', 'getdisplaygeometry'], capture_output=True,
+                                   env=dict(os.environ, DISPLAY=':%d' % number))
+            if probe.returncode == 0:
+                return xvfb, number
+            time.sleep(0.2)
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    raise Failure('Xvfb started on no display')
+
+
 class Screen:
     """One DOSBox window on a private X display; shots are DOSBox's own screenshots."""
 
@@ -197,7 +220,7 @@ class Screen:
         # DOSBox now and then cannot open a display that Xvfb has just set up (it then
         # ends at once, before its batch file): such a start is made again.
         for attempt in range(3):
-            self.xvfb, number = self._start_xvfb()
+            self.xvfb, number = start_xvfb()
             self.env = dict(os.environ, DISPLAY=':%d' % number, SDL_AUDIODRIVER='dummy',
                             HOME=workdir, SDL_VIDEODRIVER='x11')  # no text-terminal stand-in
             self.dosbox = subprocess.Popen(['dosbox', '-conf', conf, '-noconsole', '-exit'],
@@ -211,29 +234,6 @@ class Screen:
                 self.close()
                 if not ended_at_once or attempt == 2:
                     raise
-
-    @staticmethod
-    def _start_xvfb():
-        """Xvfb on a display number of its own. X clients look for a display's socket in
-        an abstract namespace that other machines' sessions may share, so the number is
-        drawn from a wide range, far from the low ones every X server starts with."""
-        rng = random.Random()
-        for _ in range(20):
-            number = rng.randrange(300, 30000)
-            xvfb = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '1024x768x24',
-                                     '-nolisten', 'tcp'],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline and xvfb.poll() is None:
-                probe = subprocess.run(['xdotool', 'getdisplaygeometry'], capture_output=True,
-                                       env=dict(os.environ, DISPLAY=':%d' % number))
-                if probe.returncode == 0:
-                    return xvfb, number
-                time.sleep(0.2)
-            if xvfb.poll() is None:
-                xvfb.kill()
-            xvfb.wait()
-        raise Failure('Xvfb started on no display')
 
     def _xdotool(self, *args):
         return subprocess.run(['xdotool', *args], env=self.env, capture_output=True,
