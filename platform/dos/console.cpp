@@ -3,6 +3,8 @@
 // and when the buffer is full, so the screen and a redirected file get the same
 // bytes in the same order as with one write per piece, in far fewer DOS calls.
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/hebrew_glyphs.h"
+#include "platform/dos/session.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
@@ -37,7 +39,24 @@ void WriteHeldConsoleByCharacters() {
     ConsoleHeld = 0;
 }
 
+// The program's glyphs for the Hebrew letters are loaded when the first of them
+// is written, not at start: a run without Hebrew (the usage screen) leaves the
+// screen's glyphs as they were. The letters are held with the rest, so the glyphs
+// are there before the letters reach the screen.
+static bool HebrewWritten;
+
+static void NoteHebrew(const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) {
+        if (bytes[i] >= HebrewFirstCode && bytes[i] < HebrewFirstCode + HebrewLetterCount) {
+            HebrewWritten = true;
+            LoadHebrewGlyphs();
+            return;
+        }
+    }
+}
+
 void DosWriteConsole(const void* bytes, uint16_t count) {
+    if (!HebrewWritten) NoteHebrew((const uint8_t*)bytes, count);
     if (count > ConsoleBufferSize - ConsoleHeld) DosFlushConsole();
     if (count > ConsoleBufferSize) {
         WriteHandle1(bytes, count);

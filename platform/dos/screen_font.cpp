@@ -1,11 +1,13 @@
 // screen_font.cpp: Hebrew letters on an EGA or VGA text screen whose code page has
 // accented Latin letters at 80h-9Ah (437, 850): the program's own glyphs are loaded
-// into the character generator at start, and the ROM's put back at every ending.
+// into the character generator before its first Hebrew letter reaches the screen.
+// They stay when the program ends, so that its Hebrew left on the screen can still
+// be read at the prompt; the next video mode set brings the ROM's glyphs back.
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
 #include "platform/dos/session.h"
 
-static uint8_t LoadedHeight;  // scan lines of the glyphs loaded; 0: nothing changed
+static bool Asked;  // LoadHebrewGlyphs has looked at the screen already
 
 // The registers of a video BIOS call (INT 10h); ES:BP travel in `segment` and
 // `offset`, both ways.
@@ -52,6 +54,9 @@ static uint16_t ActiveCodePage() {
 }
 
 void LoadHebrewGlyphs() {
+    if (Asked) return;
+    Asked = true;
+    if (!(DeviceBits(1) & 0x02)) return;  // standard output is not the screen
     uint16_t codePage = ActiveCodePage();
     if (codePage != 437 && codePage != 850) return;
     if (!EgaOrVga() || !TextMode()) return;
@@ -63,17 +68,4 @@ void LoadHebrewGlyphs() {
     uint16_t dataSegment;
     asm("movw %%ds, %0" : "=r"(dataSegment));
     LoadLetters(dataSegment, Near(table), height);
-    LoadedHeight = height;
-}
-
-void RestoreRomGlyphs() {
-    if (!LoadedHeight) return;
-    uint8_t height = LoadedHeight;
-    LoadedHeight = 0;
-    // Function 1130h gives ES:BP of a ROM font: 6 the 8x16, 2 the 8x14, 4 the upper
-    // half (80h-FFh) of the 8x8.
-    VideoRegisters rom = {.ax = 0x1130, .bx = (uint16_t)((height == 16 ? 6 : height == 14 ? 2 : 4) << 8)};
-    CallVideo(rom);
-    uint16_t first = height == 8 ? 0 : (uint16_t)(HebrewFirstCode * height);
-    LoadLetters(rom.segment, (uint16_t)(rom.offset + first), height);
 }

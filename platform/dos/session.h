@@ -1,5 +1,6 @@
 // session.h: what the DOS port sets up before the program runs and puts back at
-// every ending (private to platform/dos).
+// every ending, and the Hebrew glyphs it loads for the screen (private to
+// platform/dos).
 #ifndef QORVAL_DOS_SESSION_H
 #define QORVAL_DOS_SESSION_H
 
@@ -15,13 +16,13 @@ void RestoreHandlers();
 // True when the vector of interrupt `number` points at this program's code.
 bool VectorIsOwn(uint8_t number);
 
-// Hebrew letters in the character generator while the screen (standard output)
-// needs them.
+// Hebrew letters in the character generator where the screen needs them
+// (standard output the screen, EGA or VGA in a text mode, code page 437 or 850):
+// called before the first Hebrew letter is written (once; later calls do
+// nothing). They stay after the program, for its lines left on the screen.
 void LoadHebrewGlyphs();
-// The ROM's glyphs back for the codes LoadHebrewGlyphs changed (once).
-void RestoreRomGlyphs();
 
-// Called by start.S before the program: the handlers, then the glyphs.
+// Called by start.S before the program: the handlers.
 extern "C" void DosStartUp();
 
 #endif

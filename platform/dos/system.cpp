@@ -88,13 +88,12 @@ void DosStartUp() {
     bool screen = (DeviceBits(1) & 0x02) != 0;    // standard output: the console's screen
     bool keyboard = screen && (DeviceBits(0) & 0x01) != 0;  // standard input: its keyboard
     InstallHandlers(screen, keyboard);
-    if (screen) LoadHebrewGlyphs();
 }
 
 // Every ending comes here: the normal end, a runtime error, Ctrl-C and Ctrl-Break.
+// Hebrew glyphs the program loaded stay, for its lines left on the screen.
 void DosExit(uint8_t code) {
     DosFlushConsole();
-    RestoreRomGlyphs();
     RestoreHandlers();
     DosRegisters r = {.ax = (uint16_t)(0x4C00 | code)};
     CallDos(r);

@@ -46,7 +46,6 @@ static const uint16_t Cp862[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void HostSetConsoleUtf8(bool utf8) { Utf8 = utf8; }
 void HostCaptureConsole(std::string* sink) { Capture = sink; }
 
 void HostSetKeys(const std::string& keys) {
@@ -63,8 +62,19 @@ static volatile size_t PendingLength = 0;
 // The UTF-8 form's state across writes: inside a run of Hebrew letters, and a CR
 // held back to see whether LF follows (CR LF becomes LF).
 static bool InHebrewRun = false, CrHeld = false;
+// The UTF-8 form also holds the start of each line until the line's first Hebrew
+// letter or its end, so that a line that holds Hebrew can begin with
+// LEFT-TO-RIGHT MARK: a terminal that takes a line's direction from its first
+// strong letter (the BiDi paragraph rule) then keeps it left to right, whatever
+// letter comes first. A key read or the end writes the held start out as it is
+// (the question must be on the screen before its key); the rest of that line is
+// then written without holding.
+static char LineStart[1024];
+static volatile size_t LineStartLength = 0;
+static bool LineStartHeld = true;
 
-const uint16_t LeftToRightOverride = 0x202D, PopDirectionalFormatting = 0x202C;
+const uint16_t LeftToRightMark = 0x200E, LeftToRightOverride = 0x202D,
+               PopDirectionalFormatting = 0x202C;
 
 static void WriteAll(const char* bytes, size_t count) {
     while (count > 0) {
@@ -91,39 +101,86 @@ static void Emit(char c) {
     PendingLength = PendingLength + 1;
 }
 
-static void EmitUtf8(uint16_t u) {
+// The held start of the line goes out, and the rest of the line follows unheld.
+static void ReleaseLineStart() {
+    for (size_t i = 0; i < LineStartLength; i++) Emit(LineStart[i]);
+    LineStartLength = 0;
+    LineStartHeld = false;
+}
+
+// One byte of the UTF-8 form: into the held start of the line while it is held.
+static void Put(char c) {
+    if (LineStartHeld) {
+        if (LineStartLength < sizeof LineStart) {
+            LineStart[LineStartLength] = c;
+            LineStartLength = LineStartLength + 1;
+            return;
+        }
+        ReleaseLineStart();  // a line this long gets no mark
+    }
+    Emit(c);
+}
+
+static void PutUtf8(uint16_t u) {
     if (u < 0x80) {
-        Emit((char)u);
+        Put((char)u);
         return;
     }
     if (u < 0x800) {
-        Emit((char)(0xC0 | u >> 6));
+        Put((char)(0xC0 | u >> 6));
     } else {
-        Emit((char)(0xE0 | u >> 12));
-        Emit((char)(0x80 | (u >> 6 & 0x3F)));
+        Put((char)(0xE0 | u >> 12));
+        Put((char)(0x80 | (u >> 6 & 0x3F)));
     }
-    Emit((char)(0x80 | (u & 0x3F)));
+    Put((char)(0x80 | (u & 0x3F)));
+}
+
+// The line's first Hebrew letter comes while its start is held: out go the mark,
+// then the held bytes.
+static void MarkLine() {
+    LineStartHeld = false;
+    PutUtf8(LeftToRightMark);
+    ReleaseLineStart();
+}
+
+// Everything that waits goes out: the held start of the line, then the buffer.
+static void WriteOutConsole() {
+    ReleaseLineStart();
+    FlushConsole();
+}
+
+void HostSetConsoleUtf8(bool utf8) {
+    Utf8 = utf8;
+    LineStartLength = 0;
+    LineStartHeld = true;  // the output begins at the start of a line
+    InHebrewRun = CrHeld = false;
 }
 
 // One console byte in the UTF-8 form. Hebrew letters (80h-9Ah) are written in
 // visual order already: each run of them is wrapped in LEFT-TO-RIGHT OVERRIDE ...
-// POP DIRECTIONAL FORMATTING, so a terminal that applies the BiDi algorithm
-// shows them as written, and one that does not shows the same (the marks take
-// no column).
+// POP DIRECTIONAL FORMATTING, and their line begins with LEFT-TO-RIGHT MARK, so
+// a terminal that applies the BiDi algorithm shows them as written, and one that
+// does not shows the same (the marks take no column).
 static void EmitAsUtf8(unsigned char b) {
     if (CrHeld) {
         CrHeld = false;
-        if (b != '\n') Emit('\r');
+        if (b != '\n') Put('\r');
     }
     bool letter = b >= 0x80 && b <= 0x9A;
+    if (letter && LineStartHeld) MarkLine();
     if (letter != InHebrewRun) {
-        EmitUtf8(letter ? LeftToRightOverride : PopDirectionalFormatting);
+        PutUtf8(letter ? LeftToRightOverride : PopDirectionalFormatting);
         InHebrewRun = letter;
     }
-    if (b == '\r')
+    if (b == '\r') {
         CrHeld = true;
-    else
-        EmitUtf8(b < 0x80 ? b : Cp862[b - 0x80]);
+    } else if (b == '\n') {
+        ReleaseLineStart();
+        Emit('\n');
+        LineStartHeld = true;  // the next line begins
+    } else {
+        PutUtf8(b < 0x80 ? b : Cp862[b - 0x80]);
+    }
 }
 
 void DosWriteConsole(const void* bytes, uint16_t count) {
@@ -136,17 +193,17 @@ void DosWriteConsole(const void* bytes, uint16_t count) {
     }
     // No write leaves an override open.
     if (InHebrewRun) {
-        EmitUtf8(PopDirectionalFormatting);
+        PutUtf8(PopDirectionalFormatting);
         InHebrewRun = false;
     }
 }
 
-void FlushConsoleOutput() { FlushConsole(); }
+void FlushConsoleOutput() { WriteOutConsole(); }
 
 void FinishConsoleOutput() {
-    if (CrHeld) Emit('\r');
+    if (CrHeld) Put('\r');
     CrHeld = false;
-    FlushConsole();
+    WriteOutConsole();
 }
 
 // One byte of standard input; -1 at its end. On a terminal the byte is read
@@ -195,7 +252,7 @@ static uint8_t ReadTerminalKey() {
 }
 
 uint8_t DosReadKey() {
-    FlushConsole();
+    WriteOutConsole();
     if (PendingKey >= 0) {
         uint8_t code = (uint8_t)PendingKey;
         PendingKey = -1;
@@ -229,6 +286,7 @@ static void OnBreak(int) {
     }
     if (TerminalRaw) tcsetattr(0, TCSANOW, &SavedTerminal);
     WriteAll(Pending, PendingLength);
+    WriteAll(LineStart, LineStartLength);
     _exit(0);
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """console_utf8_test.py: the host edition's UTF-8 console. Every Hebrew line the
 program prints (listing header, "no matching file", rename box, the two closing
-lines) must read in the order it was written (visual order) both through the BiDi
-algorithm (Debian's fribidi, as a BiDi terminal shows it) and plainly, with the
-marks removed (as a terminal without BiDi shows it); lines end in LF; the form is
-chosen by the locale when no --console is given.
+lines) must read in the order it was written (visual order) through the BiDi
+algorithm (Debian's fribidi, as a BiDi terminal shows it), both in a left-to-right
+line and with the line's direction taken from its first strong letter, and plainly,
+with the marks removed (as a terminal without BiDi shows it); lines end in LF; the
+form is chosen by the locale when no --console is given.
 
   console_utf8_test.py --qorval build/qorval
 """
@@ -19,7 +20,7 @@ import tempfile
 
 from checks import run_checks
 
-LRO, PDF = '\u202d', '\u202c'
+LRM, LRO, PDF = '\u200e', '\u202d', '\u202c'
 HEBREW = '[\u05d0-\u05ea]'
 
 # Disks that between them print every Hebrew line: (what, program name, Hebrew
@@ -43,9 +44,12 @@ def run(qorval, drive, program, console, env=None):
     return done.stdout
 
 
-def through_bidi(lines):
-    """The lines as the BiDi algorithm displays them in a left-to-right terminal line."""
-    done = subprocess.run(['fribidi', '--ltr', '--nopad', '--nobreak', '--clean'],
+def through_bidi(lines, direction):
+    """The lines as the BiDi algorithm displays them: `ltr` in a left-to-right
+    terminal line, `auto` in a line whose direction its first strong letter sets
+    (an RTL line is padded to the right edge, as such a terminal draws it)."""
+    done = subprocess.run(['fribidi', '--nobreak', '--clean'] +
+                          (['--ltr', '--nopad'] if direction == 'ltr' else []),
                           input='\n'.join(lines) + '\n', capture_output=True, text=True,
                           check=True)
     return done.stdout.split('\n')[:len(lines)]
@@ -67,17 +71,22 @@ def check_case(qorval, work, what, program, hebrew_lines):
     if len(hebrew) != hebrew_lines:
         problems.append('%d Hebrew lines, not %d' % (len(hebrew), hebrew_lines))
     for v, s in zip(visual, shown):
-        if s.replace(LRO, '').replace(PDF, '') != v:
+        if s.replace(LRM, '').replace(LRO, '').replace(PDF, '') != v:
             problems.append('plain reading %r is not %r' % (s, v))
-        # The marks stand around each run of Hebrew letters and nowhere else.
-        if re.sub(LRO + HEBREW + '+' + PDF, '', s) != re.sub(HEBREW + '+', '', v):
-            problems.append('marks not around each Hebrew run: %r' % s)
-    bidi = through_bidi([s for _, s in hebrew])
-    unmarked = through_bidi([v for v, _ in hebrew])
-    for (v, s), b, u in zip(hebrew, bidi, unmarked):
-        if b != v:
-            problems.append('through BiDi %r is not %r' % (b, v))
-        if u == v:  # the marks must be what keeps the order
+        # LRO and PDF stand around each run of Hebrew letters, LRM at the start of
+        # each line that holds one, and nowhere else.
+        marked = re.search(HEBREW, v) is not None
+        if re.sub(LRO + HEBREW + '+' + PDF, '', s) != (LRM if marked else '') + re.sub(HEBREW + '+', '', v):
+            problems.append('marks not around each Hebrew run and at the line start: %r' % s)
+    # A closing line begins with a Hebrew word: without LRM, its direction taken
+    # from its first strong letter, it would be a right-to-left line.
+    for direction in ('ltr', 'auto'):
+        for (v, _), b in zip(hebrew, through_bidi([s for _, s in hebrew], direction)):
+            if b != v:
+                problems.append('through BiDi (%s) %r is not %r' % (direction, b, v))
+    # The marks must be what keeps the order.
+    for (v, _), b in zip(hebrew, through_bidi([v for v, _ in hebrew], 'ltr')):
+        if b == v:
             problems.append('without marks BiDi keeps the order of %r: the line shows nothing' % v)
     return problems
 

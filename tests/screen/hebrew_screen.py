@@ -3,23 +3,31 @@
 from DOSBox's own screenshots (its screenshot key, Ctrl+F5) of a real DOSBox window
 under Xvfb, cell by cell against the glyph table of platform/dos/hebrew_glyphs.cpp.
 
-DOSBox reports code page 437, so the program loads its own glyphs. The batch file
-first shows the 27 codes 80h-9Ah on row 0 and waits (PAUSE): the screen's ROM glyphs.
-Then QORVAL runs, from the keyboard, to its Y/N question: row 0 and every Hebrew cell
-of the program's own lines (the listing header) must be the table's glyphs, dot for
-dot. Then the answer ends the run, the batch shows the codes again and waits: they
-must be the ROM's glyphs again, as before the run. Each height ends the run its own
-way: N (the normal end), Ctrl-C, or Y, which meets the file WEBFONTS of the disk in
-the place of the font directory (a runtime error).
+DOSBox reports code page 437, so the program loads its own glyphs, when its first
+Hebrew letter is written, and leaves them loaded when it ends: its Hebrew stays
+readable on the screen at the prompt, until a video mode set brings the ROM's glyphs
+back. One DOSBox session runs the program several times, each run (a phase) its
+own way, from the keyboard:
+
+- The screen is set up afresh (DOSBox's CLS, or a mode set of mode 3 as MODE CO80
+  makes it), the 27 codes 80h-9Ah are shown on row 0 and the batch file waits
+  (PAUSE): they must be the ROM's glyphs, after the phase before too.
+- Runs that ask: at the Y/N question row 0 and every Hebrew cell of the program's
+  lines must be the table's glyphs, dot for dot, and row 1, written before the
+  glyphs were loaded, must be as it was.
+- The program ends; the batch file waits without writing. Every Hebrew cell of the
+  program's lines still on the screen must be the table's glyphs, and so must row 0
+  while it is there; after the usage screen (no Hebrew) the codes keep the ROM's.
 
   hebrew_screen.py --dos build/QORVAL.EXE --host build/qorval [--height 16|14|8]
                    [--save docs/hebrew-screen.png]
 
-Each character height is its own run: 16 on DOSBox's VGA, 14 on its EGA, 8 on the
-VGA with the BIOS's 8x8 font (50 rows); the table's 14 and 8 lines by their rule.
+Each character height is its own session: 16 on DOSBox's VGA, 14 on its EGA, 8 on
+the VGA with the BIOS's 8x8 font (50 rows); the table's 14 and 8 lines by their rule.
 
-The host edition gives the console lines the screen must hold. Standard library only,
-besides Debian's xvfb, xdotool and dosbox.
+The host edition gives the console bytes of each run, laid out on the screen's rows
+here as the BIOS writes them. Standard library only, besides Debian's xvfb, xdotool
+and dosbox.
 """
 
 import argparse
@@ -41,19 +49,38 @@ ROOT = os.path.join(HERE, '..', '..')
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'harness'))
 import dosbox  # noqa: E402
 import host  # noqa: E402
-from disk import Disk, Setup  # noqa: E402
+from disk import Setup  # noqa: E402
 
 GLYPHS = os.path.join(ROOT, 'platform', 'dos', 'hebrew_glyphs.cpp')
 DISK = os.path.join(HERE, 'disk', 'C')
 FIRST, COUNT, COLUMNS = 0x80, 27, 80
+
+# One run of the program in a session. `command`: what the batch file types in
+# C:\FONTS; `answer`: the key at the Y/N question (xdotool's name) and `keys` the
+# same for the host edition, or None for a run that asks nothing; `delete`: a file
+# of the disk deleted before the run; `hebrew`: whether the run writes Hebrew.
+Phase = collections.namedtuple('Phase', 'what command answer keys delete hebrew',
+                               defaults=(None, True))
+USAGE = Phase('the usage screen', 'QORVAL /?', None, None, hebrew=False)
+# The disk's file WEBFONTS stands where the font directory goes: Y is a runtime error.
+RUNTIME_ERROR = Phase('Y and a runtime error', 'QORVAL', 'y', b'y')
+DONE = Phase('Y, installed', 'QORVAL', 'y', b'y', delete='WINDOWS\\WEBFONTS')
+ANSWER_N = Phase('N', 'QORVAL', 'n', b'n')
+CTRL_C = Phase('Ctrl-C', 'QORVAL', 'ctrl+c', b'\x03')
+RENAME_BOX = Phase('the rename box', 'HEB', None, None)
+RENAME_NAME = 'HEB.EXE'
+
 # The three character heights the program loads glyphs for: the DOSBox machine, the
-# screen's rows and what the batch file runs first. DOSBox's EGA draws 8x14 cells;
-# 8x8 cells come from the BIOS's own 8x8 font (INT 10h 1112h, 50 rows), set by a
-# four-instruction LINES50.COM. `answer`: the key (xdotool's name) at the question.
-Form = collections.namedtuple('Form', 'height machine rows first answer')
-FORMS = {16: Form(16, 'svga_s3', 25, [], 'y'), 14: Form(14, 'ega', 25, [], 'ctrl+c'),
-         8: Form(8, 'svga_s3', 50, ['C:\\LINES50.COM'], 'n')}
+# screen's rows, what sets the screen up before each run, and the runs. DOSBox's EGA
+# draws 8x14 cells; 8x8 cells come from the BIOS's own 8x8 font (INT 10h 1112h, 50
+# rows), set by a four-instruction LINES50.COM after the mode set.
+Form = collections.namedtuple('Form', 'height machine rows reset phases')
+FORMS = {16: Form(16, 'svga_s3', 25, ['CLS'], [USAGE, RUNTIME_ERROR, DONE]),
+         14: Form(14, 'ega', 25, ['C:\\MODE3.COM'], [CTRL_C, RENAME_BOX]),
+         8: Form(8, 'svga_s3', 50, ['CLS', 'C:\\LINES50.COM'], [ANSWER_N])}
 LINES50 = bytes([0xB8, 0x12, 0x11, 0xB3, 0x00, 0xCD, 0x10, 0xC3])  # mov ax,1112h; mov bl,0; int 10h; ret
+MODE3 = bytes([0xB8, 0x03, 0x00, 0xCD, 0x10, 0xC3])                # mov ax,0003h; int 10h; ret
+WAITKEY = bytes([0xB4, 0x00, 0xCD, 0x16, 0xC3])                    # mov ah,0; int 16h; ret
 CODES_ROW, PROGRAM_ROW = 0, 2  # the codes, "Press any key", then the program's lines
 WAIT = 30                      # seconds for each state of the screen
 FORM = None                    # the Form of the run (--height)
@@ -160,6 +187,29 @@ def picture(lines):
 
 # ---- DOSBox in a window under Xvfb ---------------------------------------------------
 
+def start_xvfb():
+    """Xvfb on a display number of its own. X clients look for a display's socket in
+    an abstract namespace that other machines' sessions may share, so the number is
+    drawn from a wide range, far from the low ones every X server starts with."""
+    rng = random.Random()
+    for _ in range(20):
+        number = rng.randrange(300, 30000)
+        xvfb = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '1024x768x24',
+                                 '-nolisten', 'tcp'],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and xvfb.poll() is None:
+            probe = subprocess.run(['xdotool', 'getdisplaygeometry'], capture_output=True,
+                                   env=dict(os.environ, DISPLAY=':%d' % number))
+            if probe.returncode == 0:
+                return xvfb, number
+            time.sleep(0.2)
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    raise Failure('Xvfb started on no display')
+
+
 class Screen:
     """One DOSBox window on a private X display; shots are DOSBox's own screenshots."""
 
@@ -170,7 +220,7 @@ class Screen:
         # DOSBox now and then cannot open a display that Xvfb has just set up (it then
         # ends at once, before its batch file): such a start is made again.
         for attempt in range(3):
-            self.xvfb, number = self._start_xvfb()
+            self.xvfb, number = start_xvfb()
             self.env = dict(os.environ, DISPLAY=':%d' % number, SDL_AUDIODRIVER='dummy',
                             HOME=workdir, SDL_VIDEODRIVER='x11')  # no text-terminal stand-in
             self.dosbox = subprocess.Popen(['dosbox', '-conf', conf, '-noconsole', '-exit'],
@@ -184,29 +234,6 @@ class Screen:
                 self.close()
                 if not ended_at_once or attempt == 2:
                     raise
-
-    @staticmethod
-    def _start_xvfb():
-        """Xvfb on a display number of its own. X clients look for a display's socket in
-        an abstract namespace that other machines' sessions may share, so the number is
-        drawn from a wide range, far from the low ones every X server starts with."""
-        rng = random.Random()
-        for _ in range(20):
-            number = rng.randrange(300, 30000)
-            xvfb = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '1024x768x24',
-                                     '-nolisten', 'tcp'],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline and xvfb.poll() is None:
-                probe = subprocess.run(['xdotool', 'getdisplaygeometry'], capture_output=True,
-                                       env=dict(os.environ, DISPLAY=':%d' % number))
-                if probe.returncode == 0:
-                    return xvfb, number
-                time.sleep(0.2)
-            if xvfb.poll() is None:
-                xvfb.kill()
-            xvfb.wait()
-        raise Failure('Xvfb started on no display')
 
     def _xdotool(self, *args):
         return subprocess.run(['xdotool', *args], env=self.env, capture_output=True,
@@ -276,15 +303,57 @@ class Screen:
                     process.kill()
 
 
-def program_lines(host_binary, workdir):
-    """The console lines the host edition writes up to its Y/N question."""
-    setup = Setup(drives={'C': Disk(DISK)}, cd='C:\\FONTS', path='C:\\WINDOWS', keys=b'N')
-    result = host.run(host_binary, setup, os.path.join(workdir, 'host'))
-    lines = result.console.split(b'\r\n')
-    for n, line in enumerate(lines):
-        if line.startswith(b'Please confirm'):
-            return lines[:n + 1]
-    raise Failure('the host edition asked no Y/N question')
+def program_consoles(host_binary, workdir, phases):
+    """The console bytes of each run that writes Hebrew, by the host edition on one
+    copy of the disk, run after run as the session makes them (None for the rest)."""
+    drive = os.path.join(workdir, 'host')
+    host.build_folder(drive, DISK)
+    consoles = []
+    for phase in phases:
+        if phase.delete:
+            os.remove(os.path.join(drive, *phase.delete.split('\\')))
+        if not phase.hebrew:
+            consoles.append(None)
+            continue
+        program = RENAME_NAME if phase.command == 'HEB' else 'QORVAL.EXE'
+        with open(os.path.join(drive, 'FONTS', program), 'wb') as f:
+            f.write(host.PROGRAM_PLACEHOLDER)
+        setup = Setup(drives={}, cd='C:\\FONTS', path='C:\\WINDOWS', program=program,
+                      keys=phase.keys or b'')
+        consoles.append(host.run_edition(host_binary, {'C': drive}, setup).stdout)
+        os.remove(os.path.join(drive, 'FONTS', program))
+    return consoles
+
+
+def lay_out(console, rows):
+    """Where the BIOS's teletype output puts the console bytes on a screen of `rows`
+    rows, written from PROGRAM_ROW on, with row 0 holding the codes: (the cells of
+    the Hebrew letters as (row, column, letter), the row of the codes or None once
+    scrolled off)."""
+    cells, row, column, scrolled = {}, PROGRAM_ROW, 0, 0
+
+    def next_row():
+        nonlocal row, scrolled
+        row += 1
+        if row == rows:
+            row = rows - 1
+            scrolled += 1
+    for b in console:
+        if b == 0x0D:
+            column = 0
+        elif b == 0x0A:
+            next_row()
+        elif b == 0x07:
+            pass
+        else:
+            cells[(row + scrolled, column)] = b  # rows counted from the first, unscrolled
+            column += 1
+            if column == COLUMNS:
+                column = 0
+                next_row()
+    hebrew = [(r - scrolled, c, b - FIRST) for (r, c), b in sorted(cells.items())
+              if FIRST <= b < FIRST + COUNT and r - scrolled >= 0]
+    return hebrew, (CODES_ROW if scrolled == 0 else None)
 
 
 def put_file(image, workdir, path, data):
@@ -320,17 +389,102 @@ def make_disk(exe, workdir):
     image = os.path.join(workdir, 'C.img')
     dosbox.build_image(image, DISK)
     dosbox.copy_onto_image(image, exe, 'FONTS\\QORVAL.EXE')
+    dosbox.copy_onto_image(image, exe, 'FONTS\\' + RENAME_NAME)
     put_file(image, workdir, 'CODES.TXT', bytes(range(FIRST, FIRST + COUNT)) + b'\r\n')
-    put_file(image, workdir, 'LINES50.COM', LINES50)
-
-    # DOSBox's CLS sets the video mode again, which reloads the ROM font: after the
-    # run the codes follow the program's lines on the screen as it is. Y: receives
-    # a marker when the codes are shown.
-    def show_codes(marker):
-        return ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\%s' % marker, 'PAUSE']
-    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS', 'CLS'] + FORM.first + \
-        show_codes('BEFORE.TXT') + ['QORVAL'] + show_codes('AFTER.TXT') + ['exit']
+    for name, code in (('LINES50.COM', LINES50), ('MODE3.COM', MODE3), ('WAITKEY.COM', WAITKEY)):
+        put_file(image, workdir, name, code)
+    # Y: receives a marker when the codes are shown (B<n>.TXT) and when run n has
+    # ended (A<n>.TXT); WAITKEY waits for a key and writes nothing.
+    batch = ['@echo off', 'SET PATH=C:\\WINDOWS', 'C:', 'cd \\FONTS']
+    for n, phase in enumerate(FORM.phases):
+        if phase.delete:
+            batch.append('DEL C:\\' + phase.delete)
+        batch += FORM.reset + ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\B%d.TXT' % n, 'PAUSE',
+                               phase.command, 'ECHO.>Y:\\A%d.TXT' % n, 'C:\\WAITKEY.COM']
+    batch += FORM.reset + ['TYPE C:\\CODES.TXT', 'ECHO.>Y:\\END.TXT', 'C:\\WAITKEY.COM', 'exit']
     return window_conf(workdir, image, FORM.machine, batch)
+
+
+def cursor_or_blank(lines):
+    """A cell with nothing lit above its last two lines: blank, or the cursor."""
+    return not any(lines[:-2])
+
+
+def check_phase(screen, phase, console, table, rom, save, problems):
+    """One run of the session; returns the ROM's glyphs of the codes as the screen
+    showed them before it."""
+    def codes_shown(shot):  # row 0: the 27 codes and nothing after them
+        cells = row_cells(shot, CODES_ROW, COLUMNS)
+        return all(any(c) for c in cells[:COUNT]) and not any(any(c) for c in cells[COUNT:])
+    _, before = screen.wait_for(codes_shown, 'the codes before the run')
+    if not codes_shown(before):
+        raise Failure('before %s the batch file never showed the codes' % phase.what)
+    codes = row_cells(before, CODES_ROW, COUNT)
+    if any(codes[i] == table[i] for i in range(COUNT)):
+        problems.append('before %s the screen shows the program\'s glyphs' % phase.what)
+    elif rom and codes != rom:
+        problems.append('before %s the codes are not the ROM\'s glyphs of the first run' % phase.what)
+    screen.key('space')
+
+    if phase.answer:
+        question = console[:console.index(b'?  ', console.index(b'Please confirm')) + 3]
+        asked, _ = lay_out(question, FORM.rows)
+
+        def own_glyphs(shot):
+            return row_cells(shot, CODES_ROW, COUNT) == table and \
+                all(cell(shot, r, c)[0] == table[i] for r, c, i in asked)
+        path, during = screen.wait_for(own_glyphs, 'the question')
+        for i, (lines, dark) in enumerate(cell(during, CODES_ROW, c) for c in range(COUNT)):
+            if lines != table[i] or not dark:
+                problems.append('%s: code %02Xh on row 0 at the question:\n%s\n    the table:\n%s'
+                                % (phase.what, FIRST + i, picture(lines), picture(table[i])))
+        for r, c, i in asked:
+            lines, dark = cell(during, r, c)
+            if lines != table[i] or not dark:
+                problems.append('%s: row %d column %d (code %02Xh) at the question:\n%s'
+                                % (phase.what, r, c, FIRST + i, picture(lines)))
+        # Row 1 was on the screen before the glyphs were loaded: it must not change.
+        for c in range(COLUMNS):
+            was, now = cell(before, 1, c)[0], cell(during, 1, c)[0]
+            if was != now and not (cursor_or_blank(was) and cursor_or_blank(now)):
+                problems.append('%s: row 1 column %d changed when the glyphs were loaded'
+                                % (phase.what, c))
+        if save and not problems:
+            shutil.copyfile(path, save)
+        screen.key(phase.answer)
+
+    n = FORM.phases.index(phase)
+    screen.wait_for_file('A%d.TXT' % n)
+    if phase.hebrew:
+        left, codes_row = lay_out(console, FORM.rows)
+        if not left:
+            raise Failure('%s leaves no Hebrew on the screen' % phase.what)
+
+        def readable(shot):
+            return all(cell(shot, r, c)[0] == table[i] for r, c, i in left) and \
+                (codes_row is None or row_cells(shot, codes_row, COUNT) == table)
+        _, after = screen.wait_for(readable, 'the screen after the run')
+        wrong = [(r, c, i) for r, c, i in left if cell(after, r, c)[0] != table[i]]
+        for r, c, i in wrong[:3]:
+            problems.append('%s: after the run row %d column %d (code %02Xh) is not the '
+                            'table\'s glyph:\n%s' % (phase.what, r, c, FIRST + i,
+                                                      picture(cell(after, r, c)[0])))
+        if len(wrong) > 3:
+            problems.append('%s: after the run %d Hebrew cells in all are not the table\'s'
+                            % (phase.what, len(wrong)))
+        if codes_row is not None and row_cells(after, codes_row, COUNT) != table:
+            problems.append('%s: after the run the codes on row 0 are not the table\'s glyphs'
+                            % phase.what)
+        print('%s: %d Hebrew cells left on the screen after the run' % (phase.what, len(left)))
+    else:
+        _, after = screen.wait_for(lambda s: row_cells(s, CODES_ROW, COUNT) == codes,
+                                   'the codes after the run')
+        if row_cells(after, CODES_ROW, COUNT) != codes:
+            problems.append('%s: after the run the codes on row 0 are not the ROM\'s glyphs'
+                            % phase.what)
+        print('%s: the codes keep the ROM\'s glyphs' % phase.what)
+    screen.key('space')
+    return codes
 
 
 def check(exe, host_binary, save):
@@ -339,56 +493,24 @@ def check(exe, host_binary, save):
     screen = None
     problems = []
     try:
-        lines = program_lines(host_binary, workdir)
-        hebrew = [(PROGRAM_ROW + r, c, b - FIRST) for r, line in enumerate(lines)
-                  for c, b in enumerate(line) if FIRST <= b < FIRST + COUNT]
-        if not hebrew:
-            raise Failure('the program writes no Hebrew before its question')
+        consoles = program_consoles(host_binary, workdir, FORM.phases)
         screen = Screen(workdir, make_disk(exe, workdir))
-
-        def codes_shown(shot):  # row 0: the 27 codes and nothing after them
-            cells = row_cells(shot, CODES_ROW, COLUMNS)
-            return all(any(c) for c in cells[:COUNT]) and not any(any(c) for c in cells[COUNT:])
-        screen.wait_for_file('BEFORE.TXT')
-        _, rom = screen.wait_for(codes_shown, 'the codes before the run')
-        if not codes_shown(rom):
-            raise Failure('the batch file never showed the codes')
-        rom_cells = row_cells(rom, CODES_ROW, COUNT)
-        if any(rom_cells[i] == table[i] for i in range(COUNT)):
-            problems.append('before the run the screen shows the program\'s glyphs already')
-        screen.key('space')
-
-        def own_glyphs(shot):
-            return row_cells(shot, CODES_ROW, COUNT) == table and \
-                all(cell(shot, r, c)[0] == table[i] for r, c, i in hebrew)
-        path, during = screen.wait_for(own_glyphs, 'the question')
-        for i, (lines16, dark) in enumerate(cell(during, CODES_ROW, c) for c in range(COUNT)):
-            if lines16 != table[i] or not dark:
-                problems.append('code %02Xh on row 0 during the run:\n%s\n    the table:\n%s'
-                                % (FIRST + i, picture(lines16), picture(table[i])))
-        for r, c, i in hebrew:
-            lines16, dark = cell(during, r, c)
-            if lines16 != table[i] or not dark:
-                problems.append('row %d column %d (code %02Xh) of the program\'s lines:\n%s'
-                                % (r, c, FIRST + i, picture(lines16)))
-        if save and not problems:
-            shutil.copyfile(path, save)
-        screen.key(FORM.answer)
-        screen.wait_for_file('AFTER.TXT')
-        def codes_rows(shot):  # the rows that show the codes in the ROM's or the table's glyphs
-            rows = [row_cells(shot, r, COUNT) for r in range(FORM.rows)]
-            return [r for r in rows if r == rom_cells], [r for r in rows if r == table]
-        _, after = screen.wait_for(lambda s: any(codes_rows(s)), 'the codes after the run')
-        rom_rows, own_rows = codes_rows(after)
-        if own_rows or not rom_rows:
-            problems.append('after the run the codes %s' % (
-                'keep the program\'s glyphs' if own_rows else 'are not on the screen'))
+        rom = None
+        for n, (phase, console) in enumerate(zip(FORM.phases, consoles)):
+            screen.wait_for_file('B%d.TXT' % n)
+            codes = check_phase(screen, phase, console, table, rom, save, problems)
+            rom = rom or codes
+        screen.wait_for_file('END.TXT')
+        _, last = screen.wait_for(lambda s: row_cells(s, CODES_ROW, COUNT) == rom,
+                                  'the codes after the mode set')
+        if row_cells(last, CODES_ROW, COUNT) != rom:
+            problems.append('after the last run and a mode set (%s) the codes are not the '
+                            'ROM\'s glyphs' % ', '.join(FORM.reset))
         screen.key('space')
         try:
             screen.dosbox.wait(WAIT)
         except subprocess.TimeoutExpired:
             problems.append('DOSBox did not end after the batch file')
-        print('checked %d codes and %d Hebrew cells of the program\'s lines' % (COUNT, len(hebrew)))
     finally:
         if screen:
             screen.close()
@@ -402,7 +524,7 @@ def main():
     parser.add_argument('--host', required=True, help='the host edition (qorval)')
     parser.add_argument('--height', type=int, choices=sorted(FORMS), default=16,
                         help='the character height of the screen (default 16)')
-    parser.add_argument('--save', help='keep the screenshot taken during the run here')
+    parser.add_argument('--save', help='keep the screenshot of the first question here')
     args = parser.parse_args()
     global FORM
     FORM = FORMS[args.height]
