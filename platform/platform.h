@@ -93,6 +93,14 @@ bool DosIsDevice(uint16_t handle);
 void DosWriteConsole(const void* bytes, uint16_t count);
 uint8_t DosReadKey();
 
+// A hint for the person at the keyboard, on standard error (so that it reaches the
+// screen when standard output is redirected, and standard output keeps its bytes):
+// the file `name` is not in the current directory nor along the PATH, and how to
+// put its directory on the PATH, in the words of this platform (DOS: SET PATH; the
+// host edition: its --path option). `directory` is one that holds such a file, or
+// empty.
+void DosHintFileOffPath(const char* name, const char* directory);
+
 // The command tail: what follows the program's name on its command line, as typed.
 uint16_t DosCommandTail(char* out, uint16_t capacity);
 

@@ -84,6 +84,30 @@ uint8_t DosReadKey() {
     return (uint8_t)r.ax;
 }
 
+// The hint goes to handle 2, which COMMAND.COM leaves on the screen when it
+// redirects standard output, in one screen line: "WIN.INI is not in this directory
+// nor on the PATH: SET PATH=C:\WINDOWS;%PATH%".
+void DosHintFileOffPath(const char* name, const char* directory) {
+    DosFlushConsole();
+    char line[DosNameCapacity + 64];
+    uint16_t n = 0;
+    auto put = [&line, &n](const char* text) {
+        while (*text && n < sizeof line - 2) line[n++] = *text++;
+    };
+    put(name);
+    put(" is not in this directory nor on the PATH: ");
+    if (*directory) {
+        put("SET PATH=");
+        put(directory);
+        put(";%PATH%");
+    } else {
+        put("add its directory to the PATH");
+    }
+    put("\r\n");
+    DosRegisters r = {.ax = 0x4000, .bx = 2, .cx = n, .dx = Near(line)};
+    CallDos(r);
+}
+
 // Ctrl-Break: the two flags the program's INT 23h handler (handlers.S) reads and sets.
 extern "C" {
 volatile uint8_t BreakHeld;     // read by BreakEntry

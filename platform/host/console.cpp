@@ -6,10 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/host/host_console.h"
+#include "platform/host/host_settings.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
@@ -305,4 +307,14 @@ bool DosTakeBreak() {
     bool came = BreakCame != 0;
     BreakCame = 0;
     return came;
+}
+
+// The host edition's PATH is its --path option (or C:\AUTOEXEC.BAT's), so the hint
+// names that.
+void DosHintFileOffPath(const char* name, const char* directory) {
+    FlushConsole();
+    std::fprintf(stderr,
+                 "qorval: %s is not in the current directory nor on the DOS PATH (%s); name its "
+                 "folder with --path, e.g. --path '%s'\n",
+                 name, PathDescription().c_str(), *directory ? directory : "C:\\WINDOWS");
 }

@@ -14,7 +14,6 @@
 #include "platform/host/dos_names.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
-#include "text/file_location.h"
 
 #ifndef QORVAL_VERSION
 #define QORVAL_VERSION "1.2"
@@ -150,14 +149,6 @@ static void MapDriveOption(const std::string& value) {
     UsageError("--drive " + value + ": not a folder: " + folder);
 }
 
-// The hint for a run that cannot find WIN.INI along a PATH the user did not give,
-// written after the run's own output.
-static std::string WinIniHint;
-
-static void WriteWinIniHint() {
-    if (!WinIniHint.empty()) std::fprintf(stderr, "%s: %s\n", Self, WinIniHint.c_str());
-}
-
 int main(int argc, char** argv) {
     const char* slash = std::strrchr(argv[0], '/');
     Self = slash ? slash + 1 : argv[0];
@@ -217,18 +208,12 @@ int main(int argc, char** argv) {
     if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
     if (!HostSetCurrentDirectory(cd)) UsageError("--cd " + cd + ": no such DOS directory");
     if (pathGiven) {
-        HostSetPathVariable(path, true);
+        HostSetPathVariable(path, true, "from --path");
     } else {
         std::string fromAutoexec;
-        bool set = PathFromAutoexec(&fromAutoexec);
-        if (set) HostSetPathVariable(fromAutoexec, true);
-        // The core's own lookup, as the run will make it.
-        if (FindOnPath(TextOf("WIN.INI")).Length == 0)
-            WinIniHint = std::string("WIN.INI is not in the current directory nor on the DOS PATH (") +
-                         (set ? "\"" + fromAutoexec + "\", from C:\\AUTOEXEC.BAT" : "not set") +
-                         "); name its folder with --path, e.g. --path 'C:\\WINDOWS'";
+        if (PathFromAutoexec(&fromAutoexec))
+            HostSetPathVariable(fromAutoexec, true, "from C:\\AUTOEXEC.BAT");
     }
-    std::atexit(WriteWinIniHint);
     HostSetConsoleUtf8(console == -1 ? LocaleIsUtf8() : console == 1);
     HostCatchBreak();
     ProgramMain();

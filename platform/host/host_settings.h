@@ -13,5 +13,7 @@ uint16_t ReportedDosVersion();
 std::string ReportedProgramName();
 // The value of PATH; empty when it is unset.
 std::string ReportedPathVariable();
+// The PATH for a person: "not set", or its value in quotes and where it came from.
+std::string PathDescription();
 
 #endif

@@ -10,7 +10,8 @@
 
 static uint8_t VersionMajor = 6, VersionMinor = 22;
 static std::string ProgramName = "QORVAL.EXE";
-static std::string PathValue;
+static std::string PathValue, PathOrigin;
+static bool PathSet;
 
 bool HostMapDrive(char letter, const std::string& directory) {
     struct stat st;
@@ -35,6 +36,8 @@ bool HostMapImageDrive(char letter, const std::string& image, std::string* probl
 void HostResetDrives() {
     ForgetDrives();
     PathValue.clear();
+    PathOrigin.clear();
+    PathSet = false;
     HostSetKeys("");
 }
 
@@ -60,8 +63,10 @@ bool HostSetCurrentDirectory(const std::string& dosPath) {
 
 void HostKeepListings(bool keep) { KeepFolderListings(keep); }
 
-void HostSetPathVariable(const std::string& value, bool isSet) {
+void HostSetPathVariable(const std::string& value, bool isSet, const std::string& origin) {
     PathValue = isSet ? value : std::string();
+    PathSet = isSet;
+    PathOrigin = origin;
 }
 
 void HostSetDosVersion(uint8_t major, uint8_t minor) {
@@ -74,3 +79,7 @@ void HostSetProgramName(const std::string& name) { ProgramName = name; }
 uint16_t ReportedDosVersion() { return (uint16_t)(VersionMajor | VersionMinor << 8); }
 std::string ReportedProgramName() { return ProgramName; }
 std::string ReportedPathVariable() { return PathValue; }
+std::string PathDescription() {
+    if (!PathSet) return "not set";
+    return "\"" + PathValue + "\"" + (PathOrigin.empty() ? "" : ", " + PathOrigin);
+}

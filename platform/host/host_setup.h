@@ -24,7 +24,9 @@ char HostFirstDrive();
 // is allowed. False when it does not name an existing directory.
 bool HostSetCurrentDirectory(const std::string& dosPath);
 // The PATH value DOS reports; unset when `isSet` is false.
-void HostSetPathVariable(const std::string& value, bool isSet);
+// `origin` says, for the hint of a file off the PATH, where the value came from
+// (e.g. "from --path").
+void HostSetPathVariable(const std::string& value, bool isSet, const std::string& origin = "");
 void HostSetDosVersion(uint8_t major, uint8_t minor);
 // The file name the program runs under (its full path is the current directory
 // plus this name).

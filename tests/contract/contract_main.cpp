@@ -608,6 +608,31 @@ static void CheckCriticalErrorAsked() {
     DosClose(handle);
 }
 
+// The hint of a file off the PATH goes to handle 2, the screen, while standard
+// output is a file: the two rows above the cursor are read back from the text
+// screen and printed.
+static void CheckHintOnTheScreen() {
+    DosHintFileOffPath("WIN.INI", "C:\\WINDOWS");
+    DosHintFileOffPath("WIN.INI", "");
+    DosRegisters cursor = {.ax = 0x0300};  // INT 10h 03h: DH the cursor's row
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(cursor.ax), "+b"(cursor.bx), "=c"(cursor.cx), "=d"(cursor.dx)
+                 :
+                 : "memory");
+    for (uint16_t back = 2; back >= 1; back--) {
+        uint16_t row = (uint16_t)((cursor.dx >> 8) - back);
+        char line[81];
+        uint16_t n = 0;
+        for (uint16_t column = 0; column < 80; column++)
+            line[n++] = (char)PeekFar(0xB800, (uint16_t)((row * 80 + column) * 2));
+        while (n > 0 && line[n - 1] == ' ') n--;
+        line[n] = 0;
+        Put("hint on the screen: ");
+        Put(line);
+        EndLine();
+    }
+}
+
 // A Ctrl-Break that is not held ends the run at once, with exit code 0.
 static void CheckBreakNotHeld() {
     Put("int 23h, not held ->");
@@ -641,6 +666,7 @@ extern "C" void ProgramMain() {
 #ifdef QORVAL_CONTRACT_DOS
     } else if (part == 'I') {
         CheckInterrupts();
+        CheckHintOnTheScreen();
     } else if (part == 'B') {
         CheckBreakNotHeld();
     } else if (part == 'K') {

@@ -68,10 +68,16 @@ def _refuse_dos_only(setup):
                                '(mark the scenario only=dos)' % letter)
 
 
+# The host edition's hint of a WIN.INI off the PATH, for a PATH given with --path.
+WIN_INI_HINT = ('qorval: WIN.INI is not in the current directory nor on the DOS PATH ("%s", '
+                "from --path); name its folder with --path, e.g. --path 'C:\\WINDOWS'\n")
+
+
 def run_edition(binary, drives, setup):
     """Runs the host edition with `drives` (letter -> what --drive maps it to: a folder
     or a disk image) and the DOS set-up of `setup`. Returns the finished process; a
-    run that hangs or writes to standard error raises HarnessError."""
+    run that hangs or writes to standard error raises HarnessError, but for the one
+    line of the hint that follows "Cannot find  WIN.INI, aborting"."""
     command = [binary]
     for letter, place in sorted(drives.items()):
         command += ['--drive', '%s=%s' % (letter, place)]
@@ -82,7 +88,9 @@ def run_edition(binary, drives, setup):
         done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
-    if done.stderr:
+    hint = WIN_INI_HINT % (setup.path or '')
+    if done.stderr and not (b'Cannot find  WIN.INI, aborting\r\n' in done.stdout
+                            and done.stderr.decode(errors='replace') == hint):
         raise HarnessError('%s wrote to standard error: %s'
                            % (binary, done.stderr.decode(errors='replace')))
     return done

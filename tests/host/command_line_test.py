@@ -78,8 +78,10 @@ CASES = [
     ('no hint: WIN.INI on the PATH of AUTOEXEC.BAT',
      {'autoexec': 'SET PATH=C:\\WINDOWS\r\n', 'win_ini': True}, ['--cd', 'FONTS'], None, '',
      LISTING),
-    ('no hint: the PATH given with --path', {}, ['--cd', 'FONTS', '--path', 'C:\\DOS'], None,
-     '', LISTING),
+    ('WIN.INI hint: the PATH given with --path', {}, ['--cd', 'FONTS', '--path', 'C:\\DOS'], None,
+     'qorval: WIN.INI is not in the current directory nor on the DOS PATH '
+     '("C:\\DOS", from --path); name its folder with --path, '
+     "e.g. --path 'C:\\WINDOWS'\n", LISTING),
     ('names no DOS can see, once each',
      {'win_ini': True, 'fonts': ['NTEXTMON.TTF', 'My Font.ttf', 'LONGNAME12.TTF', '.hidden']},
      ['--cd', 'FONTS', '--path', 'C:\\WINDOWS'], None,

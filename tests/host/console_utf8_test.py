@@ -39,7 +39,8 @@ def run(qorval, drive, program, console, env=None):
         args += ['--console', console]
     done = subprocess.run(args, capture_output=True, timeout=30, stdin=subprocess.DEVNULL,
                           env=env if env is not None else dict(os.environ))
-    if done.stderr:
+    # The one line a run without WIN.INI writes there is its hint.
+    if done.stderr and not done.stderr.startswith(b'qorval: WIN.INI is not in the current'):
         raise AssertionError('stderr: %r' % done.stderr)
     return done.stdout
 
