@@ -41,6 +41,9 @@ void HostKeepListings(bool keep);
 // Makes SIGINT play Ctrl-Break (see DosHoldBreak): held, it is remembered;
 // otherwise it ends the program with exit code 0.
 void HostCatchBreak();
+// Tests and the fuzzer: every small record given out so far is free again, as in a
+// new run of the program.
+void HostResetMemory();
 // Tests: collect console output in `sink` instead of writing it (null: stop).
 void HostCaptureConsole(std::string* sink);
 // Tests: keys come from this text instead of standard input.

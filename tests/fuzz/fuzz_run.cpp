@@ -16,10 +16,9 @@
 //     one, or out of order;
 //   - after a first run that ends with exit code 0, a second run that changes the disk.
 //
-// The core keeps its values in its own static data, which a real run starts with
-// once. Its objects are built with their .data and .bss renamed qorval_data and
-// qorval_bss (see build/CMakeLists.txt), so every run starts from a copy of them as
-// they were at start-up. DosExit returns to the run through a longjmp.
+// Every run starts as a new run of the program does: the core sets its own values
+// as it starts, and the host platform's drives, keys and small records are reset
+// here. DosExit returns to the run through a longjmp.
 #include <dirent.h>
 #include <setjmp.h>
 #include <sys/stat.h>
@@ -35,27 +34,10 @@
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
-extern "C" char __start_qorval_data[], __stop_qorval_data[];
-extern "C" char __start_qorval_bss[], __stop_qorval_bss[];
-
 static jmp_buf RunEnd;
-static std::vector<char> DataAtStart;
 static std::string Root;  // the host directory of drive C:
 
 void DosExit(uint8_t code) { longjmp(RunEnd, code + 1); }
-
-// Plain byte copies: the sections hold the sanitizers' red zones around each value,
-// which a checked copy would report.
-__attribute__((no_sanitize("address"))) static void CopyBytes(volatile char* to,
-                                                              const volatile char* from,
-                                                              size_t count) {
-    for (size_t i = 0; i < count; i++) to[i] = from[i];
-}
-
-__attribute__((no_sanitize("address"))) static void ResetCoreValues() {
-    CopyBytes(__start_qorval_data, DataAtStart.data(), DataAtStart.size());
-    for (volatile char* p = __start_qorval_bss; p < __stop_qorval_bss; p++) *p = 0;
-}
 
 typedef std::map<std::string, std::string> Tree;  // host path below Root -> bytes ("/" for a directory)
 
@@ -127,8 +109,8 @@ static RunResult RunProgram() {
     char* argv[] = {(char*)"qorval", (char*)"--drive", (char*)drive.c_str(), (char*)"--cd",
                     (char*)"C:\\FONTS", (char*)"--dos-version", (char*)"6.22", (char*)"--program",
                     (char*)"QORVAL.EXE", (char*)"--console", (char*)"raw", nullptr};
-    ResetCoreValues();
     HostResetDrives();
+    HostResetMemory();
     HostSetKeys("Y");
     HostCaptureConsole(&console);
     int code = setjmp(RunEnd);
@@ -323,8 +305,6 @@ static void SetKnownChangesAside(Tree& afterFirst, Tree& afterSecond) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    DataAtStart.resize((size_t)(__stop_qorval_data - __start_qorval_data));
-    CopyBytes(DataAtStart.data(), __start_qorval_data, DataAtStart.size());
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     Root = std::string(base) + "/qorval-fuzz-" + std::to_string(getpid());
     mkdir(Root.c_str(), 0777);
