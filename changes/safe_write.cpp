@@ -33,13 +33,12 @@ void StartSafeWrites() {
 }
 
 // True when an entry named `target` exists, which must be a file the run may
-// replace; false when the name is free.
-static bool EntryExists(const ShortText& target, const char* place) {
-    uint8_t attr;
-    uint16_t error = DosGetAttributes(AsDosName(target).Chars, &attr);
+// replace (its attributes in `attr`); false when the name is free.
+static bool EntryExists(const ShortText& target, const char* place, uint8_t* attr) {
+    uint16_t error = DosGetAttributes(AsDosName(target).Chars, attr);
     if (error == DosErrorFileNotFound) return false;
     if (error) RunTimeError(error, place);
-    if (attr & (DosAttrReadOnly | DosAttrDirectory)) RunTimeError(DosErrorAccessDenied, place);
+    if (*attr & (DosAttrReadOnly | DosAttrDirectory)) RunTimeError(DosErrorAccessDenied, place);
     return true;
 }
 
@@ -52,7 +51,9 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
     file.Held = 0;
     file.Copied = false;
     StartDigest(file.Sent);
-    file.Replaces = EntryExists(target, openPlace);
+    uint8_t attr = 0;
+    file.Replaces = EntryExists(target, openPlace, &attr);
+    file.KeptAttr = file.Replaces ? (uint8_t)(attr & (DosAttrHidden | DosAttrSystem)) : 0;
     if (rule == SafeWriteRule::ReplaceExisting && !file.Replaces)
         RunTimeError(DosErrorFileNotFound, openPlace);
     bool inPlace = rule == SafeWriteRule::InPlaceWhenNew && !file.Replaces;
@@ -124,8 +125,9 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source) {
     RunTimeError(error, "ReplaceFile");
 }
 
-// The old file renamed aside, the new one renamed in, the aside copy deleted; if
-// the second rename fails the old file is renamed back.
+// The old file renamed aside, the new one renamed in (with the old one's hidden
+// and system bits), the aside copy deleted; if the second rename fails the old
+// file is renamed back.
 static void ReplaceTarget(const SafeFile& file) {
     ShortText aside = FreeTemporaryName(DirectoryPart(file.Target));
     DosNameChars target = AsDosName(file.Target), written = AsDosName(file.Written),
@@ -139,6 +141,10 @@ static void ReplaceTarget(const SafeFile& file) {
         if (DosRename(asideName.Chars, target.Chars) == 0)
             ReplaceFailed(error, file, file.Target, file.Written);
         ReplaceFailed(error, file, aside, file.Written);
+    }
+    if (file.KeptAttr) {
+        error = DosSetAttributes(target.Chars, (uint8_t)(file.KeptAttr | DosAttrArchive));
+        if (error) ReplaceFailed(error, file, aside, file.Target);
     }
     error = DosDelete(asideName.Chars);
     if (error) ReplaceFailed(error, file, aside, file.Target);

@@ -32,6 +32,7 @@ struct SafeFile {
     ShortText Target;      // the name the file is to have
     ShortText Written;     // the name its bytes go to: Target, or a free name beside it
     bool Replaces;         // an entry named Target exists: the new file takes its place
+    uint8_t KeptAttr;      // its hidden and system bits, which the new file gets
     const char* Place;     // where a failure while writing is reported
     uint16_t Handle;
     uint16_t Held;         // bytes given to WriteSafeBytes, not yet handed to DOS

@@ -61,6 +61,9 @@ static void JudgeFontEntry(ShortText value) {
 
 void SurveyNetscapeFonts(TextFile& netscapeIni) {
     WriteChars("Checking Netscape fonts .. ");
+    // The browser takes the file's first [INTL], wherever [Main] stands; so does the
+    // rewrite, which treats every [INTL].
+    RewindTextFile(netscapeIni, NetscapeIniPath);
     SeekSection(netscapeIni, "INTL");
     if (TextAtEnd(netscapeIni)) {
         WriteLine("No fonts whatsoever are installed .. needs hebrew font");

@@ -6,9 +6,9 @@
 
 #include "text/text_file.h"
 
-// Reads on in NETSCAPE.INI (`netscapeIni`, left after the Mozilla= line), judges
-// the [INTL] font0= entry and sets NetscapeChangeDue unless the Euro faces are set
-// up already.
+// Reads NETSCAPE.INI (`netscapeIni`, open at NetscapeIniPath) again from its
+// start, judges the font0= entry of its first [INTL] section and sets
+// NetscapeChangeDue unless the Euro faces are set up already.
 void SurveyNetscapeFonts(TextFile& netscapeIni);
 
 // How often `text` occurs in `line`, without regard to case, counting matches

@@ -65,7 +65,14 @@ uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry);
 uint16_t DosFindNext(DosFoundEntry* entry);
 
 uint16_t DosGetAttributes(const char* name, uint8_t* attr);
+// Sets the read-only, hidden, system and archive bits of an existing file; a
+// directory's or the volume's bit asked for, or a directory named, is access
+// denied (5).
+uint16_t DosSetAttributes(const char* name, uint8_t attr);
 uint16_t DosMakeDirectory(const char* name);
+// Removes an empty directory: one that holds an entry, the current directory of
+// its drive, or a file named is access denied (5); a missing one path not found (3).
+uint16_t DosRemoveDirectory(const char* name);
 
 // Files. Open for reading, open an existing file for writing without emptying it,
 // create (or truncate) for writing.

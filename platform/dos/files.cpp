@@ -130,6 +130,31 @@ uint16_t DosMakeDirectory(const char* name) {
     return ErrorCode(CallDos(r), r);
 }
 
+uint16_t DosSetAttributes(const char* name, uint8_t attr) {
+    if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
+    if (attr & (DosAttrDirectory | DosAttrVolume)) return DosErrorAccessDenied;
+    uint8_t now;
+    uint16_t error = QueryAttributes(name, &now);
+    if (error) return error;
+    if (now & DosAttrDirectory) return DosErrorAccessDenied;
+    DosRegisters r = {.ax = 0x4301, .cx = attr, .dx = Near(name)};
+    return ErrorCode(CallDos(r), r);
+}
+
+uint16_t DosRemoveDirectory(const char* name) {
+    if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
+    uint8_t attr;
+    uint16_t error = QueryAttributes(name, &attr);
+    if (error == DosErrorFileNotFound) return DosErrorPathNotFound;
+    if (error) return error;
+    if (!(attr & DosAttrDirectory)) return DosErrorAccessDenied;
+    KnownDirectory[0] = 0;
+    AbsentName[0] = 0;
+    DosRegisters r = {.ax = 0x3A00, .dx = Near(name)};
+    error = ErrorCode(CallDos(r), r);
+    return error == 16 ? DosErrorAccessDenied : error;  // 16: the current directory
+}
+
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
     DosRegisters r = {.ax = function, .dx = Near(name)};
     bool carry = CallDos(r);

@@ -36,7 +36,10 @@ public:
     virtual uint16_t Attributes(const DosName& name, uint8_t* attr) = 0;
     // True when the name is an existing directory or the root.
     virtual bool IsDirectory(const DosName& name) = 0;
+    virtual uint16_t SetAttributes(const DosName& name, uint8_t attr) = 0;
     virtual uint16_t MakeDirectory(const DosName& name) = 0;
+    // An empty directory that is not a drive's current one (files.cpp checks that).
+    virtual uint16_t RemoveDirectory(const DosName& name) = 0;
     virtual uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) = 0;
     virtual uint16_t Delete(const DosName& name) = 0;
     // `to` is the new name as the program gave it: the backend parses it at its

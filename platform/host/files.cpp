@@ -45,6 +45,25 @@ uint16_t DosGetAttributes(const char* text, uint8_t* attr) {
 }
 
 // A name that does not parse is path not found here, whatever was wrong with it.
+uint16_t DosSetAttributes(const char* text, uint8_t attr) {
+    if (HasWildcards(text)) return DosErrorPathNotFound;
+    if (attr & (DosAttrDirectory | DosAttrVolume)) return DosErrorAccessDenied;
+    DosName name;
+    uint16_t error = ParseDosName(text, false, &name);
+    return error ? error : DriveOf(name).SetAttributes(name, attr);
+}
+
+uint16_t DosRemoveDirectory(const char* text) {
+    if (HasWildcards(text)) return DosErrorPathNotFound;
+    DosName name, current;
+    uint16_t error = ParseDosName(text, false, &name);
+    if (error) return DosErrorPathNotFound;
+    if (name.Parts.empty()) return DosErrorAccessDenied;  // the root
+    if (CurrentDirectoryOf(name.Drive, &current) && current.Parts == name.Parts)
+        return DosErrorAccessDenied;
+    return DriveOf(name).RemoveDirectory(name);
+}
+
 uint16_t DosMakeDirectory(const char* text) {
     DosName name;
     if (ParseDosName(text, false, &name) != 0) return DosErrorPathNotFound;

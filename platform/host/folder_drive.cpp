@@ -214,7 +214,9 @@ public:
     uint16_t Search(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) override;
     uint16_t Attributes(const DosName& name, uint8_t* attr) override;
     bool IsDirectory(const DosName& name) override;
+    uint16_t SetAttributes(const DosName& name, uint8_t attr) override;
     uint16_t MakeDirectory(const DosName& name) override;
+    uint16_t RemoveDirectory(const DosName& name) override;
     uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
     uint16_t Delete(const DosName& name) override;
     uint16_t Rename(const DosName& from, const char* to) override;
@@ -299,6 +301,31 @@ uint16_t FolderDrive::Attributes(const DosName& name, uint8_t* attr) {
 bool FolderDrive::IsDirectory(const DosName& name) {
     DosLookup found;
     return name.Parts.empty() || (LookUp(name, &found) == 0 && found.Entry.IsDirectory);
+}
+
+// A folder has the read-only bit only (the owner's write bit); hidden, system and
+// archive have no host form and are let be.
+uint16_t FolderDrive::SetAttributes(const DosName& name, uint8_t attr) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error) return error;
+    if (found.Entry.IsDirectory) return DosErrorAccessDenied;
+    struct stat st;
+    if (lstat(found.Entry.HostPath.c_str(), &st) != 0) return DosErrorAccessDenied;
+    mode_t mode = (attr & DosAttrReadOnly) ? (st.st_mode & ~(mode_t)0222) : (st.st_mode | S_IWUSR);
+    if (chmod(found.Entry.HostPath.c_str(), mode & 07777) != 0) return DosErrorAccessDenied;
+    ForgetListing(found.Directory);
+    return 0;
+}
+
+uint16_t FolderDrive::RemoveDirectory(const DosName& name) {
+    DosLookup found;
+    uint16_t error = LookUp(name, &found);
+    if (error) return DosErrorPathNotFound;
+    if (!found.Entry.IsDirectory) return DosErrorAccessDenied;
+    if (rmdir(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    NoteGoneEntry(found.Directory, found.Entry.DosForm);
+    return 0;
 }
 
 uint16_t FolderDrive::MakeDirectory(const DosName& name) {

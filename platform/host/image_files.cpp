@@ -189,7 +189,9 @@ public:
     uint16_t Search(const DosName& pattern, uint8_t mask, std::vector<DosFoundEntry>* found) override;
     uint16_t Attributes(const DosName& name, uint8_t* attr) override;
     bool IsDirectory(const DosName& name) override;
+    uint16_t SetAttributes(const DosName& name, uint8_t attr) override;
     uint16_t MakeDirectory(const DosName& name) override;
+    uint16_t RemoveDirectory(const DosName& name) override;
     uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
     uint16_t Delete(const DosName& name) override;
     uint16_t Rename(const DosName& from, const char* to) override;
@@ -237,6 +239,25 @@ uint16_t ImageDrive::Attributes(const DosName& name, uint8_t* attr) {
 
 bool ImageDrive::IsDirectory(const DosName& name) {
     return ImageListing(*Volume, name.Parts) != nullptr;
+}
+
+uint16_t ImageDrive::SetAttributes(const DosName& name, uint8_t attr) {
+    ImageEntry entry;
+    uint16_t error = Find(name, &entry);
+    if (error) return error;
+    if (entry.Attr & DosAttrDirectory) return DosErrorAccessDenied;
+    return SetImageAttributes(*Volume, name.Parts, attr) ? 0 : DosErrorAccessDenied;
+}
+
+uint16_t ImageDrive::RemoveDirectory(const DosName& name) {
+    ImageEntry entry;
+    if (Find(name, &entry) != 0) return DosErrorPathNotFound;
+    if (!(entry.Attr & DosAttrDirectory)) return DosErrorAccessDenied;
+    const std::vector<ImageEntry>* listing = ImageListing(*Volume, name.Parts);
+    if (!listing) return DosErrorPathNotFound;
+    for (const ImageEntry& e : *listing)
+        if (e.Name != "." && e.Name != "..") return DosErrorAccessDenied;  // not empty
+    return RemoveImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
 }
 
 uint16_t ImageDrive::MakeDirectory(const DosName& name) {

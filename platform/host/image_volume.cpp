@@ -245,6 +245,12 @@ bool DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
     return RunMtools("mdel", volume.Place, {MtoolsPath(path)}).Status == 0;
 }
 
+bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path) {
+    volume.Listings.erase(DirectoryKey(path));
+    DropListing(volume, ParentOf(path), 0);
+    return RunMtools("mrd", volume.Place, {MtoolsPath(path)}).Status == 0;
+}
+
 bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to) {
     // A directory that moves takes the listings below it along: drop them all.
     ImageEntry entry;
@@ -261,6 +267,7 @@ bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr
     args.push_back(attr & DosAttrReadOnly ? "+r" : "-r");
     args.push_back(attr & DosAttrHidden ? "+h" : "-h");
     args.push_back(attr & DosAttrSystem ? "+s" : "-s");
+    args.push_back(attr & DosAttrArchive ? "+a" : "-a");
     args.push_back(MtoolsPath(path));
     return RunMtools("mattrib", volume.Place, args).Status == 0;
 }

@@ -60,8 +60,9 @@ bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const Imag
 // Changes to entries; false when mtools could not make them.
 bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path);
 bool DeleteImageFile(ImageVolume& volume, const ImagePath& path);
+bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path);
 bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to);
-// Sets the read-only, hidden and system bits of an entry to those of `attr`.
+// Sets the read-only, hidden, system and archive bits of an entry to those of `attr`.
 bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr);
 
 #endif

@@ -247,6 +247,20 @@ static void CheckMakeDirectory(const char* name) {
     EndLine();
 }
 
+static void CheckSetAttributes(const char* name, uint8_t attr) {
+    Check("set attributes", name);
+    PutNumber(attr);
+    Put(" -> ");
+    PutNumber(DosSetAttributes(name, attr));
+    EndLine();
+}
+
+static void CheckRemoveDirectory(const char* name) {
+    Check("rmdir", name);
+    PutNumber(DosRemoveDirectory(name));
+    EndLine();
+}
+
 static void CheckExpand(const char* name) {
     Check("expand", name);
     char full[DosNameCapacity];
@@ -410,6 +424,22 @@ static void CheckWriting() {
     CheckWrite("create", "NEWDIR\\INSIDE.TXT", "inside");
     CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
     CheckMakeDirectory("TAKEN.TXT");
+
+    CheckSetAttributes("SETATTR.TXT", DosAttrReadOnly | DosAttrArchive);
+    CheckAttributes("SETATTR.TXT");
+    CheckSetAttributes("SETATTR.TXT", DosAttrArchive);
+    CheckAttributes("C:\\TEST\\SETATTR.TXT");
+    CheckSetAttributes("SETATTR.TXT", DosAttrDirectory);
+    CheckSetAttributes("SUBDIR", DosAttrArchive);
+    CheckSetAttributes("MISSING.TXT", DosAttrArchive);
+    CheckSetAttributes("C:\\NOSUCH\\X.TXT", DosAttrArchive);
+    CheckRemoveDirectory("NEWDIR");  // it holds INSIDE.TXT
+    CheckRemoveDirectory("TAKEN.TXT");
+    CheckRemoveDirectory("C:\\NOSUCH");
+    CheckRemoveDirectory("C:\\TEST");  // the current directory
+    CheckDelete("NEWDIR\\INSIDE.TXT");
+    CheckRemoveDirectory("NEWDIR");
+    CheckAttributes("NEWDIR");
     CheckThroughFile();
     CheckAttributes("TAKEN.TXT");
 
@@ -426,6 +456,8 @@ static void CheckWriting() {
     CheckRename("C:\\WILD\\*.TXT", "C:\\WILD\\*.BAK");
     CheckDelete("C:\\WILD\\*.TXT");
     CheckMakeDirectory("C:\\WILD\\*.DIR");
+    CheckSetAttributes("C:\\WILD\\*.TXT", DosAttrArchive);
+    CheckRemoveDirectory("C:\\WILD\\*.*");
     CheckSearch("C:\\WILD\\*.*", 0x10);
 }
 

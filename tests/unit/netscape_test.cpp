@@ -216,9 +216,10 @@ TEST_F(SurveyTest, VerdictOnIntlFont0) {
         {M + "[INTL]\r\nfont0=iso-8859-1,Times,12,Courier,10\r\n", "Found  No hebrew fonts .. Euro is not used\r\n",
          true},
         {M + "[INTL]\r\nfont0=Europa,Neuro\r\n", "Found  Mixed hebrew fonts .. installed OK\r\n", false},
-        // Only what follows the Mozilla= line is read.
+        // The first [INTL] counts, before [Main] too, as it does for the browser.
         {M, none, true},
-        {"[INTL]\r\nfont0=Zozizire Euro,Dururerur Euro\r\n" + M, none, true},
+        {"[INTL]\r\nfont0=Zozizire Euro,Dururerur Euro\r\n" + M, "Found  Netext .. installed OK\r\n", false},
+        {"[INTL]\r\nfont1=x\r\n" + M + "[INTL]\r\nfont0=Zozizire Euro,Dururerur Euro\r\n", fresh, true},
         {M + "[INTL]", none, true},
         // The section ends, at a "[" or at the end of the file, without font0=.
         {M + "[INTL]\r\nfoo=1\r\n[Other]\r\nfont0=Zozizire Euro,Dururerur Euro\r\n", fresh, true},
