@@ -76,14 +76,17 @@ static void HintWinIniOffPath() {
     DosHintFileOffPath("WIN.INI", found);
 }
 
-void RunInstallation() {
+bool FindWinIni() {
     WinIniPath = FindOnPath(TextOf("WIN.INI"));
-    if (WinIniPath.Length == 0) {
-        WriteLine("Cannot find  WIN.INI, aborting");
-        HintWinIniOffPath();
-        RunExitCode = ExitStoppedBeforeWork;
-        return;
-    }
+    if (WinIniPath.Length > 0) return true;
+    WriteLine("Cannot find  WIN.INI, aborting");
+    HintWinIniOffPath();
+    RunExitCode = ExitStoppedBeforeWork;
+    return false;
+}
+
+void RunInstallation() {
+    if (!FindWinIni()) return;
     SurveyWindows();
     if (NetscapeIniPath.Length > 0) SurveyNetscape();
     PlanInstallation();

@@ -6,4 +6,9 @@
 // confirmation and carries out the changes, phase after phase.
 void RunInstallation();
 
+// Sets WinIniPath to where WIN.INI is along the PATH. Without one: says so, with
+// the hint on standard error, sets RunExitCode to ExitStoppedBeforeWork and gives
+// false.
+bool FindWinIni();
+
 #endif

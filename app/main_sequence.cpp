@@ -3,7 +3,8 @@
 
 #include "app/installation.h"
 #include "app/maker.h"
-#include "app/usage.h"
+#include "app/uninstall.h"
+#include "app/command_tail.h"
 #include "changes/file_copy.h"
 #include "changes/safe_write.h"
 #include "model/catalogue.h"
@@ -111,13 +112,20 @@ void RunMain() {
     ShowUsageWhenAsked();
     InitialiseRun();
     CheckOwnName();
-    BuildScanPattern();
-    ScanFontFiles();
-    SortFontFiles();
+    bool uninstall = UninstallAsked();
+    if (!uninstall) {  // the fonts here are not needed to take an installation back
+        BuildScanPattern();
+        ScanFontFiles();
+        SortFontFiles();
+    }
     WriteLine("  *  Installing web hebrew fonts in Windows 3.11 and Netscape  *");
     WriteLine("  *  Version    1.2                          Updated: 25/2/97  *");
-    ListFontFiles();
-    RunInstallation();
+    if (uninstall) {
+        RunUninstall();
+    } else {
+        ListFontFiles();
+        RunInstallation();
+    }
     WriteClosingLines();
     DosExit(RunExitCode);
 }

@@ -2,8 +2,8 @@
 #ifndef QORVAL_MAIN_SEQUENCE_H
 #define QORVAL_MAIN_SEQUENCE_H
 
-// Gate, own-name check, scan, banner, listing, installation, closing lines; ends
-// the process with RunExitCode.
+// Gate, own-name check, scan, banner, listing, installation (or, with "/U", the
+// uninstall), closing lines; ends the process with RunExitCode.
 [[noreturn]] void RunMain();
 
 #endif

@@ -4,16 +4,17 @@
 #include "platform/platform.h"
 #include "text/console.h"
 
-enum DoneKind : uint8_t { SavedStep, FontsStep, ChangedStep };
+enum DoneKind : uint8_t { SavedStep, FontsStep, DeletedStep, ChangedStep, RemovedStep };
 
 struct DoneStep {
     DoneKind Kind;
-    const ShortText* Path;  // the saved or changed file, or the font directory
+    const ShortText* Path;  // the saved, changed or removed file, or the font directory
     char BackupName[13];    // SavedStep: the 8.3 backup name
-    int16_t Copied, Due;    // FontsStep
+    int16_t Count, Due;     // FontsStep, DeletedStep
 };
 
-const uint8_t DoneCapacity = 5;  // two backups, the fonts, two rewrites
+// Two backups, the fonts or the deletions, two rewrites, the directory removed.
+const uint8_t DoneCapacity = 6;
 
 static DoneStep Done[DoneCapacity];
 static uint8_t DoneCount;
@@ -35,31 +36,42 @@ void NoteSaved(const ShortText& path, const ShortText& backupName) {
     CopyToChars(backupName, NextStep(SavedStep, path)->BackupName, sizeof Done[0].BackupName);
 }
 
-void NoteFontsCopied(int16_t copied, int16_t due, const ShortText& directory) {
-    bool again = DoneCount > 0 && Done[DoneCount - 1].Kind == FontsStep;
-    DoneStep* step = again ? &Done[DoneCount - 1] : NextStep(FontsStep, directory);
-    step->Copied = copied;
+// A count of `kind`: a later count replaces the last one.
+static void NoteCount(DoneKind kind, int16_t count, int16_t due, const ShortText& directory) {
+    bool again = DoneCount > 0 && Done[DoneCount - 1].Kind == kind;
+    DoneStep* step = again ? &Done[DoneCount - 1] : NextStep(kind, directory);
+    step->Count = count;
     step->Due = due;
+}
+
+void NoteFontsCopied(int16_t copied, int16_t due, const ShortText& directory) {
+    NoteCount(FontsStep, copied, due, directory);
+}
+
+void NoteFilesDeleted(int16_t deleted, int16_t due, const ShortText& directory) {
+    NoteCount(DeletedStep, deleted, due, directory);
 }
 
 void NoteChanged(const ShortText& path) { NextStep(ChangedStep, path); }
 
+void NoteRemoved(const ShortText& path) { NextStep(RemovedStep, path); }
+
 static void WriteStep(const DoneStep& step) {
-    if (step.Kind == FontsStep) {
-        WriteNumber(step.Copied);
+    if (step.Kind == FontsStep || step.Kind == DeletedStep) {
+        WriteNumber(step.Count);
         WriteChars(" of ");
         WriteNumber(step.Due);
-        WriteChars(" fonts copied to ");
+        WriteChars(step.Kind == FontsStep ? " fonts copied to " : " files deleted from ");
         WriteText(*step.Path);
         return;
     }
     WriteText(*step.Path);
-    if (step.Kind == ChangedStep) {
-        WriteChars(" changed");
-        return;
+    if (step.Kind == SavedStep) {
+        WriteChars(" saved as ");
+        WriteChars(step.BackupName);
+    } else {
+        WriteChars(step.Kind == ChangedStep ? " changed" : " removed");
     }
-    WriteChars(" saved as ");
-    WriteChars(step.BackupName);
 }
 
 void StopHereOnBreak() {

@@ -15,8 +15,12 @@ void HoldBreakForChanges();
 void NoteSaved(const ShortText& path, const ShortText& backupName);
 // "2 of 3 fonts copied to C:\WINDOWS\WEBFONTS"; a later count replaces the last one.
 void NoteFontsCopied(int16_t copied, int16_t due, const ShortText& directory);
+// "1 of 4 files deleted from C:\WINDOWS\WEBFONTS"; a later count replaces the last one.
+void NoteFilesDeleted(int16_t deleted, int16_t due, const ShortText& directory);
 // "C:\WINDOWS\WIN.INI changed"
 void NoteChanged(const ShortText& path);
+// "C:\WINDOWS\WEBFONTS removed"
+void NoteRemoved(const ShortText& path);
 
 // A point where nothing is half done: a Ctrl-Break that came ends the run here.
 void StopHereOnBreak();

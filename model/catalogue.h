@@ -32,13 +32,14 @@ struct FontEntry {
                            // rather than by its name
     bool Found;            // its .TTF is here and WIN.INI does not list it: to install
     bool Installed;        // WIN.INI lists it already
+    bool Removable;        // the uninstall: WIN.INI lists it by the installer's own entry
 };
 
 // Rows 1 to FontCount; row 0 is unused. Only the flags change during a run.
 extern FontEntry FontCatalogue[CatalogueRoom + 1];
 extern int16_t FontCount;
 
-// Sets FontCount to the six rows and clears every Found and Installed flag.
+// Sets FontCount to the six rows and clears every flag.
 void FillCatalogue();
 
 // The first row whose FileBase equals `name` exactly (same length and bytes, no

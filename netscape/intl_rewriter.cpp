@@ -10,8 +10,10 @@
 
 // The Japanese face name written as its Shift-JIS bytes, as they stand.
 #define JAPANESE_FACE "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"
-static const char Font1Line[] = "Font1=x-sjis," JAPANESE_FACE ",10," JAPANESE_FACE ",10";
-static_assert(sizeof Font1Line - 1 == 38, "the Font1= line is 38 bytes");
+static const char Font1Entry[] = "Font1=x-sjis," JAPANESE_FACE ",10," JAPANESE_FACE ",10";
+static_assert(sizeof Font1Entry - 1 == 38, "the Font1= line is 38 bytes");
+
+ShortText Font1Line() { return TextOf(Font1Entry); }
 
 // One face of the pair in a Font0= entry: ",FACE Euro,SIZE".
 static void AppendEuroFace(ShortText& line, const FontEntry& font) {
@@ -65,7 +67,7 @@ static void TreatBodyLine(IntlRewrite& rewrite, const ShortText& line) {
 static void FinishBody(IntlRewrite& rewrite) {
     rewrite.BodyNext = false;
     WriteTextLine(rewrite.Rewritten, Font0Line(NetscapeFontPair));
-    if (rewrite.KeepFont1Line) WriteTextLine(rewrite.Rewritten, TextOf(Font1Line));
+    if (rewrite.KeepFont1Line) WriteTextLine(rewrite.Rewritten, Font1Line());
     WriteTextLine(rewrite.Rewritten, TextOf(""));
 }
 

@@ -15,4 +15,8 @@ void InstallFontInNetscape();
 // face with its size.
 ShortText Font0Line(int16_t pair);
 
+// The Font1= entry written with every pair: the Japanese face (in its Shift-JIS
+// bytes) for the x-sjis charset.
+ShortText Font1Line();
+
 #endif

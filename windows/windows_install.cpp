@@ -9,34 +9,15 @@
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
-#include "text/file_location.h"
 #include "text/ini_section.h"
+#include "windows/font_directory.h"
 #include "windows/fot_image.h"
 
 static FotImage Image;
-static ShortText FontDirectory;
-
-static bool IsFullPath(const ShortText& path) {
-    uint8_t drive = (uint8_t)(path.Chars[0] & ~0x20);
-    return path.Length >= 3 && drive >= 'A' && drive <= 'Z' && path.Chars[1] == ':' &&
-           path.Chars[2] == '\\';
-}
-
-ShortText FontDirectoryFor(const ShortText& winIniPath) {
-    ShortText directory = winIniPath;
-    if (!IsFullPath(directory)) directory = ResolveExisting(winIniPath);
-    CutFromLast(directory, '\\');
-    AppendChars(directory, "\\WEBFONTS");
-    return directory;
-}
 
 // FontDirectory + "\" + the font's FileBase + extension.
 static ShortText FontFile(int16_t row, const char* extension) {
-    ShortText name = FontDirectory;
-    AppendChar(name, '\\');
-    AppendChars(name, FontCatalogue[row].FileBase);
-    AppendChars(name, extension);
-    return name;
+    return FontFileIn(FontDirectory, row, extension);
 }
 
 static void MakeFontDirectory() {
@@ -77,10 +58,7 @@ static void WriteNewEntries(SafeFile& winIni) {
     WriteChars("Installing fonts .. ");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText entry = DisplayName(row);
-        AppendChar(entry, '=');
-        AppendText(entry, FontFile(row, ".FOT"));
-        WriteTextLine(winIni, entry);
+        WriteTextLine(winIni, FontsEntry(row, FontDirectory));
     }
     WriteTextLine(winIni, TextOf(""));
 }
@@ -113,7 +91,7 @@ static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
 void InstallFontsInWindows() {
     SavedFile saved;
     SaveIniFile(saved, WinIniPath, WinIniBackupName);
-    FontDirectory = FontDirectoryFor(WinIniPath);
+    FindFontDirectory();
     MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
     CopyFontsAndWriteResources();

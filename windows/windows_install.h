@@ -8,9 +8,4 @@
 // beside WIN.INI, writes its .FOT there and adds the fonts to [fonts].
 void InstallFontsInWindows();
 
-// The WEBFONTS directory beside WIN.INI. A WinIniPath that is not a full path
-// (drive, ":" and "\") is first expanded, so the fonts go beside WIN.INI and are
-// named by a full DOS path.
-ShortText FontDirectoryFor(const ShortText& winIniPath);
-
 #endif

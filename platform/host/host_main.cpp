@@ -21,9 +21,10 @@
 
 static const char Usage[] =
     "usage: %s [--drive L=DIR|IMAGE]... [--cd DOSPATH] [--path LIST] [--dos-version X.Y]\n"
-    "       [--program NAME] [--console raw|utf8] [-h|--help] [--version]\n"
+    "       [--program NAME] [--console raw|utf8] [--uninstall] [-h|--help] [--version]\n"
     "\n"
     "Runs the installer against DOS drives mapped to host directories.\n"
+    "  --uninstall         take back what an installation added (QORVAL /U on DOS)\n"
     "  --drive L=DIR       map DOS drive L: to the host directory DIR (repeatable;\n"
     "                      default: C: is the current directory)\n"
     "  --drive L=IMAGE[@N] map DOS drive L: to the FAT volume of a raw disk image\n"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
         } else if (option == "--version") {
             std::printf("qorval %s (host edition)\n", QORVAL_VERSION);
             return 0;
+        } else if (option == "--uninstall") {
+            HostSetCommandTail("/U");
         } else if (option == "--drive") {
             MapDriveOption(next());
             mapped = true;

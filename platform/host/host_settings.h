@@ -11,6 +11,8 @@
 uint16_t ReportedDosVersion();
 // The file name the program runs under, e.g. QORVAL.EXE.
 std::string ReportedProgramName();
+// The DOS command tail the program is given.
+std::string ReportedCommandTail();
 // The value of PATH; empty when it is unset.
 std::string ReportedPathVariable();
 // The PATH for a person: "not set", or its value in quotes and where it came from.

@@ -10,7 +10,7 @@
 
 static uint8_t VersionMajor = 6, VersionMinor = 22;
 static std::string ProgramName = "QORVAL.EXE";
-static std::string PathValue, PathOrigin;
+static std::string PathValue, PathOrigin, CommandTail;
 static bool PathSet;
 
 bool HostMapDrive(char letter, const std::string& directory) {
@@ -38,6 +38,7 @@ void HostResetDrives() {
     PathValue.clear();
     PathOrigin.clear();
     PathSet = false;
+    CommandTail.clear();
     HostSetKeys("");
 }
 
@@ -79,6 +80,8 @@ void HostSetProgramName(const std::string& name) { ProgramName = name; }
 uint16_t ReportedDosVersion() { return (uint16_t)(VersionMajor | VersionMinor << 8); }
 std::string ReportedProgramName() { return ProgramName; }
 std::string ReportedPathVariable() { return PathValue; }
+std::string ReportedCommandTail() { return CommandTail; }
+void HostSetCommandTail(const std::string& tail) { CommandTail = tail; }
 std::string PathDescription() {
     if (!PathSet) return "not set";
     return "\"" + PathValue + "\"" + (PathOrigin.empty() ? "" : ", " + PathOrigin);

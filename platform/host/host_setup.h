@@ -28,6 +28,8 @@ bool HostSetCurrentDirectory(const std::string& dosPath);
 // (e.g. "from --path").
 void HostSetPathVariable(const std::string& value, bool isSet, const std::string& origin = "");
 void HostSetDosVersion(uint8_t major, uint8_t minor);
+// The DOS command tail (empty: none), e.g. "/U" for the uninstall.
+void HostSetCommandTail(const std::string& tail);
 // The file name the program runs under (its full path is the current directory
 // plus this name).
 void HostSetProgramName(const std::string& name);

@@ -43,8 +43,11 @@ uint16_t DosExpandPath(const char* text, char out[DosNameCapacity]) {
     return 0;
 }
 
-// The host edition takes its settings as options: the DOS command tail is empty.
-uint16_t DosCommandTail(char* out, uint16_t capacity) { return CopyOut(std::string(), out, capacity); }
+// The host edition takes its settings as options; the DOS command tail is what
+// they ask of the program ("/U" for --uninstall).
+uint16_t DosCommandTail(char* out, uint16_t capacity) {
+    return CopyOut(ReportedCommandTail(), out, capacity);
+}
 
 void DosExit(uint8_t code) {
     FinishConsoleOutput();

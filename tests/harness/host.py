@@ -57,9 +57,7 @@ def read_folder_tree(root, leave_out=()):
 
 def _refuse_dos_only(setup):
     """The parts of a set-up that only DOS has."""
-    if setup.args:
-        raise HarnessError('a command tail (args=) is DOS only: the host edition takes no DOS '
-                           'arguments (mark the scenario only=dos)')
+    tail_options(setup.args)
     if setup.free is not None:
         raise HarnessError('a full disk has no host stand-in: mark the scenario only=dos')
     for letter, disk in setup.drives.items():
@@ -73,6 +71,18 @@ WIN_INI_HINT = ('qorval: WIN.INI is not in the current directory nor on the DOS 
                 "from --path); name its folder with --path, e.g. --path 'C:\\WINDOWS'\n")
 
 
+def tail_options(args):
+    """The host edition's options for a DOS command tail: "/U" (or "/u") is
+    --uninstall; any other word has no host form (mark the scenario only=dos)."""
+    options = []
+    for word in args.split():
+        if word.upper() != '/U':
+            raise HarnessError('the command tail word %r has no host form: the host edition takes '
+                               'only /U, as --uninstall (mark the scenario only=dos)' % word)
+        options = ['--uninstall']
+    return options
+
+
 def run_edition(binary, drives, setup):
     """Runs the host edition with `drives` (letter -> what --drive maps it to: a folder
     or a disk image) and the DOS set-up of `setup`. Returns the finished process; a
@@ -83,6 +93,7 @@ def run_edition(binary, drives, setup):
         command += ['--drive', '%s=%s' % (letter, place)]
     command += ['--cd', setup.cd, '--path', setup.path if setup.path is not None else '',
                 '--dos-version', setup.dos, '--program', setup.program, '--console', 'raw']
+    command += tail_options(setup.args)
     timeout = setup.timeout or TIMEOUT
     try:
         done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)

@@ -11,7 +11,7 @@ import subprocess
 
 import dosbox
 from disk import HarnessError, Result, dos_version, program_file
-from host import PROGRAM_PLACEHOLDER, run_edition
+from host import PROGRAM_PLACEHOLDER, run_edition, tail_options
 
 
 def check_volume(image, offset=dosbox.PARTITION_OFFSET):
@@ -37,9 +37,7 @@ def run(binary, setup, workdir):
     images under `workdir`. The program's placeholder (host.py's) is put in the current
     directory first and left out when read back; with `setup.free` the current drive
     is filled but for about that many bytes (FILLER.BIN, left out too)."""
-    if setup.args:
-        raise HarnessError('a command tail (args=) is DOS only: the host edition takes no DOS '
-                           'arguments')
+    tail_options(setup.args)
     dos_version(setup.dos)
     drive, own = program_file(setup)
     images = {}

@@ -41,6 +41,15 @@ def read(path, default=None):
         return f.read()
 
 
+def host_takes_tail(args):
+    """True when the host edition has an option for every word of a DOS command tail."""
+    try:
+        host.tail_options(args)
+        return True
+    except HarnessError:
+        return False
+
+
 def scenario_names():
     return sorted(n for n in os.listdir(SCENARIOS)
                   if os.path.isfile(os.path.join(SCENARIOS, n, 'scenario.txt')))
@@ -248,8 +257,9 @@ def main():
     for s in scenarios:
         for which, binary in programs:
             # On images the host edition meets hidden files and full disks as DOS does:
-            # it runs every scenario but those of a DOS command tail or of host folders.
-            if which == 'image' and (s.args or s.only == 'host'):
+            # it runs every scenario but those of a command tail it has no form for
+            # (it takes /U as --uninstall) or of host folders.
+            if which == 'image' and (not host_takes_tail(s.args) or s.only == 'host'):
                 continue
             if which != 'image' and s.only not in ('both', which):
                 continue

@@ -214,4 +214,51 @@ TEST_F(WholeRunTest, BreakEndsTheRunBetweenFiles) {
     }
 }
 
+// The uninstall after an installation, a Ctrl-Break held at each of its points:
+// the run ends there with one line of what is done, and never with WIN.INI naming
+// a font whose files are gone.
+TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
+    EXPECT_EXIT(
+        {
+            RouteConsoleToStderr();
+            RunMain();
+        },
+        ::testing::ExitedWithCode(0), "Installing hebrew font \\.\\. Done\r\n");
+    const std::string installed = Root + ".installed";
+    std::filesystem::copy(Root, installed, std::filesystem::copy_options::recursive);
+    const std::string installedWinIni = ReadFile("WINDOWS/WIN.INI"),
+                      installedNetscapeIni = ReadFile("NETSCAPE/NETSCAPE.INI");
+    HostSetCommandTail("/U");
+    const std::string saved = "C:\\WINDOWS\\WIN.INI saved as WIN.S01",
+                      both = saved + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S01",
+                      windows = both + "; C:\\WINDOWS\\WIN.INI changed",
+                      deleted = " of 4 files deleted from C:\\WINDOWS\\WEBFONTS";
+    const std::vector<std::string> done = {
+        saved, both, windows,
+        windows + "; 1" + deleted, windows + "; 2" + deleted, windows + "; 3" + deleted,
+        windows + "; 4" + deleted, windows + "; 4" + deleted + "; C:\\WINDOWS\\WEBFONTS removed",
+        windows + "; 4" + deleted + "; C:\\WINDOWS\\WEBFONTS removed; C:\\NETSCAPE\\NETSCAPE.INI changed",
+    };
+    for (size_t k = 1; k <= done.size(); k++) {
+        SCOPED_TRACE(k);
+        std::filesystem::remove_all(Root);
+        std::filesystem::copy(installed, Root, std::filesystem::copy_options::recursive);
+        std::string line = "Stopped at Ctrl-Break. Done: " + done[k - 1] + ". Nothing else is changed.";
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.BreakAt = (int)k;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(0), "\r\n" + Literally(line) + "\r\n$");
+        bool winIniChanged = ReadFile("WINDOWS/WIN.INI") != installedWinIni;
+        EXPECT_EQ(winIniChanged, k >= 3);
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"), k < 4);  // deleted only after WIN.INI
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS"), k < 8);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI") != installedNetscapeIni, k >= 9);
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+    }
+    std::filesystem::remove_all(installed);
+}
+
 }  // namespace

@@ -330,7 +330,7 @@ protected:
     static std::string Entries(int pair, bool font1 = true) {
         return std::string(Font0Lines[pair]) + "\r\n" + (font1 ? Font1Line + "\r\n" : "") + "\r\n";
     }
-    static std::string Treated(int pair, int sections) {
+    static std::string Treated(int sections) {
         std::string out = "Rewriting C:\\NETSCAPE\\NETSCAPE.INI .. ";
         for (int i = 0; i < sections; i++) out += "Installing hebrew font .. ";
         return out + "Done\r\n";
@@ -350,7 +350,7 @@ TEST_F(IntlRewriteTest, EachPair) {
             ";font2=x\r\n" + Entries(pair) + "[Other]\r\nx=1\r\n";
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), expected);
         EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), ini);
-        EXPECT_EQ(Console, Treated(pair, 1));
+        EXPECT_EQ(Console, Treated(1));
         EXPECT_FALSE(HostExists("NETSCAPE/QORVAL.$$$"));
     }
 }
@@ -398,7 +398,7 @@ TEST_F(IntlRewriteTest, SectionBodyRules) {
         SCOPED_TRACE(c.name);
         Rewrite(c.before, c.pair);
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), c.after);
-        EXPECT_EQ(Console, Treated(c.pair, c.sections));
+        EXPECT_EQ(Console, Treated(c.sections));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"
 #include "windows/windows_install.h"
+#include "windows/font_directory.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// usage_test.cpp: which command tails ask for the usage screen.
+// command_tail_test.cpp: which command tails ask for the usage screen and for the
+// uninstall.
 #include <gtest/gtest.h>
 
-#include "app/usage.h"
+#include "app/command_tail.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ TEST(UsageTest, OnlyTheWordSlashQuestionMarkAsks) {
         {" -?", false},       {" /h", false},
     };
     for (const auto& c : cases) EXPECT_EQ(AsksForUsage(c.tail), c.asks) << "[" << c.tail << "]";
+}
+
+TEST(UsageTest, SlashUInEitherCaseAsksForTheUninstall) {
+    const struct {
+        const char* tail;
+        bool asks;
+    } cases[] = {
+        {" /U", true}, {"/u", true}, {" x /U y", true}, {"", false},
+        {" /UU", false}, {" U", false}, {" /?", false}, {" x/U", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AsksForUninstall(c.tail), c.asks) << "[" << c.tail << "]";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// font_directory.h: the WEBFONTS directory beside WIN.INI, the names of a font's
+// files there, and the [fonts] entry the installer writes for a font.
+#ifndef QORVAL_FONT_DIRECTORY_H
+#define QORVAL_FONT_DIRECTORY_H
+
+#include "text/short_text.h"
+
+// The WEBFONTS directory beside WIN.INI. A WinIniPath that is not a full path
+// (drive, ":" and "\") is first expanded, so the fonts go beside WIN.INI and are
+// named by a full DOS path.
+ShortText FontDirectoryFor(const ShortText& winIniPath);
+
+// The run's font directory, FontDirectoryFor(WinIniPath) once FindFontDirectory
+// has set it: where the Windows side of an installation or an uninstall works.
+extern ShortText FontDirectory;
+void FindFontDirectory();
+
+// `directory` + "\" + the catalogue font's FileBase + `extension` (".TTF", ".FOT").
+ShortText FontFileIn(const ShortText& directory, int16_t row, const char* extension);
+
+// The [fonts] entry of catalogue row `row` with its .FOT in `directory`:
+// DisplayName "=" directory "\" FileBase ".FOT".
+ShortText FontsEntry(int16_t row, const ShortText& directory);
+
+// The catalogue row whose entry, as FontsEntry writes it, `line` is (the key as
+// written, the .FOT path without regard to case; the line with its leading
+// spaces removed); 0 for any other line.
+int16_t RowOfFontsEntry(const ShortText& line, const ShortText& directory);
+
+#endif
