@@ -50,9 +50,18 @@ static ShortText Field(ShortText list, int16_t field) {
 ShortText OldProportionalFace() { return Field(OldEntry, 1); }
 ShortText OldFixedFace() { return Field(OldEntry, 3); }
 
+// A comment line without its ";". The installer's own lines of an earlier run,
+// which a later one commented out, are no old entries: empty for them.
+static ShortText Uncommented(const ShortText& line) {
+    ShortText entry = SubText(line, 2, line.Length);
+    if (IsInstallersLine(entry)) entry.Length = 0;
+    return entry;
+}
+
 // True for an old entry ";font0=..." the installer commented out.
 static bool IsOldFont0Entry(const ShortText& line) {
-    return line.Length > 0 && line.Chars[0] == ';' && FindText("font0=", line) == 2;
+    return line.Length > 0 && line.Chars[0] == ';' && FindText("font0=", line) == 2 &&
+           Uncommented(line).Length > 0;
 }
 
 void FindNetscapeRemovals(TextFile& netscapeIni) {
@@ -82,7 +91,8 @@ void FindNetscapeRemovals(TextFile& netscapeIni) {
 }
 
 // The lines of NETSCAPE.INI without the installer's: in a body it treated, its
-// Font0= and Font1= lines dropped and the ";" of every comment taken off.
+// Font0= and Font1= lines dropped (commented out by a later run too) and the ";"
+// of every other comment taken off.
 static void RestoreIntl(TextFile& saved, SafeFile& netscapeIni) {
     WriteChars("Removing hebrew font .. ");
     int16_t body = -1;
@@ -93,7 +103,10 @@ static void RestoreIntl(TextFile& saved, SafeFile& netscapeIni) {
         int16_t in = FollowBodies(line, body, inBody);
         if (in >= 0 && in < BodiesKept && Treated[in]) {
             if (!saved.TailPending && IsInstallersLine(line)) continue;
-            if (line.Length > 0 && line.Chars[0] == ';') line = SubText(line, 2, line.Length);
+            if (line.Length > 0 && line.Chars[0] == ';') {
+                if (!saved.TailPending && Uncommented(line).Length == 0) continue;
+                line = SubText(line, 2, line.Length);
+            }
         }
         CopyLineWhole(saved, line, netscapeIni);
     }

@@ -7,14 +7,15 @@
 //   from it), and the names of the files in C:\FONTS, one a line.
 // A part that is not there is a file that is not there. The program runs in C:\FONTS
 // with the keys "Y", as the host edition started with --drive C=DIR --cd C:\FONTS,
-// then once more on the disk it left. Besides the sanitizers'
+// then once more on the disk it left, then twice with --uninstall. Besides the sanitizers'
 // checks, a finding is:
 //   - an exit code other than 0 and 1 without "Runtime error NNN at PLACE." as the
 //     last line, with NNN the exit code; or exit code 1 (a stop before the work)
 //     with the disk changed;
 //   - a line of the old WIN.INI outside its [fonts] section missing from the new
 //     one, or out of order;
-//   - after a first run that ends with exit code 0, a second run that changes the disk.
+//   - after a first run that ends with exit code 0, a second run that changes the disk;
+//   - after both, an uninstall, and then a second uninstall that changes the disk.
 //
 // Every run starts as a new run of the program does: the core sets its own values
 // as it starts, and the host platform's drives, keys and small records are reset
@@ -101,20 +102,22 @@ struct RunResult {
 int HostMain(int argc, char** argv);
 
 // One run of the program on the disk as it lies.
-static RunResult RunProgram() {
+static RunResult RunProgram(bool uninstall = false) {
     static std::string console;  // static: a longjmp skips the destructors of locals
     static std::string drive;
     console.clear();
     drive = "C=" + Root;
     char* argv[] = {(char*)"qorval", (char*)"--drive", (char*)drive.c_str(), (char*)"--cd",
                     (char*)"C:\\FONTS", (char*)"--dos-version", (char*)"6.22", (char*)"--program",
-                    (char*)"QORVAL.EXE", (char*)"--console", (char*)"raw", nullptr};
+                    (char*)"QORVAL.EXE", (char*)"--console", (char*)"raw",
+                    (char*)(uninstall ? "--uninstall" : nullptr), nullptr};
+    int argc = uninstall ? 12 : 11;
     HostResetDrives();
     HostResetMemory();
     HostSetKeys("Y");
     HostCaptureConsole(&console);
     int code = setjmp(RunEnd);
-    if (code == 0) HostMain((int)(sizeof argv / sizeof argv[0]) - 1, argv);
+    if (code == 0) HostMain(argc, argv);
     HostCaptureConsole(nullptr);
     // The handles a run that ended early left open.
     for (uint16_t handle = 5; handle < 5 + 64; handle++) DosClose(handle);
@@ -334,5 +337,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "after the first run:\n" + TreeText(afterFirst) + "after the second:\n" +
                     TreeText(afterSecond) + "second run's console:\n" + second.Console,
                 first);
+    // The uninstall of what the runs installed, then a second one, which finds
+    // nothing left to take back.
+    Tree beforeUninstall, afterUninstall, afterAgain;
+    ReadTree(Root, "", beforeUninstall);
+    RunResult uninstall = RunProgram(true);
+    ReadTree(Root, "", afterUninstall);
+    CheckExit(uninstall, beforeUninstall, afterUninstall);
+    if (uninstall.ExitCode != 0) return 0;
+    RunResult again = RunProgram(true);
+    ReadTree(Root, "", afterAgain);
+    CheckExit(again, afterUninstall, afterAgain);
+    if (afterAgain != afterUninstall)
+        Finding("a second uninstall changed the disk",
+                "after the first uninstall:\n" + TreeText(afterUninstall) + "after the second:\n" +
+                    TreeText(afterAgain) + "second uninstall's console:\n" + again.Console,
+                uninstall);
     return 0;
 }
