@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """fault_sweep.py: a typical install on the host edition, run once for every fault
-the fault layer can inject: the k-th platform call failing with each error it can
-return, for every k, and a power cut right after the k-th call, for every k.
+the fault layer can inject: the k-th platform call failing with each fault calls.txt
+gives it, for every k, and a power cut right after the k-th call, for every k.
 
   fault_sweep.py --faults build/tests/faults/qorval_faults [-j N] [--every N] [--show N]
 
@@ -26,6 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
+import calls  # noqa: E402
 import host  # noqa: E402
 import judge  # noqa: E402
 
@@ -35,24 +36,13 @@ PATH = 'C:\\DOS;C:\\WINDOWS'
 KEYS = b'Y'
 PROGRAM = 'FONTS\\QORVAL.EXE'
 
-# The faults each call can meet: the DOS errors it can return ("short": a write that
-# stores half its bytes, as on a full disk).
-FAULTS = {
-    'DosOpenForReading': ['2', '3', '4', '5'],
-    'DosOpenForWriting': ['2', '3', '4', '5'],
-    'DosCreate': ['3', '4', '5'],
-    'DosRead': ['5'],
-    'DosWrite': ['short', '5'],
-    'DosClose': ['6'],
-    'DosCommit': ['5', '6'],
-    'DosDelete': ['2', '3', '5'],
-    'DosRename': ['2', '3', '5'],
-    'DosMakeDirectory': ['3', '5'],
-    'DosFindFirst': ['3', '18'],
-    'DosFindNext': ['18'],
-    'DosGetAttributes': ['2', '3'],
-    'DosExpandPath': ['2', '3'],
-}
+# The faults each call can meet (calls.txt). A read reports less than the file holds
+# only where a file the run wrote is read back (the disk kept less than it was
+# given); on DOS a read of any other file comes back short only at its end, so there
+# a short read is a shorter file, no fault.
+FAULTS, _ = calls.read_table()
+READ_CALLS = ('DosRead', 'DosReadCopyBuffer', 'DosReadCheckBuffer')
+REFUSED_FAULT = 120  # the layer's exit code for a fault the call cannot take
 
 # A fault in the directory search of the fonts is a shorter listing: the run then
 # installs the fonts it listed, and its job is what a normal run leaves on a disk
@@ -78,6 +68,8 @@ def run_once(faults, workdir, fault=None, leave_out=()):
     done = subprocess.run([faults, '--drive', 'C=' + drive, '--cd', CD, '--path', PATH,
                            '--console', 'raw'], input=KEYS, env=env, capture_output=True,
                           timeout=30)
+    if done.returncode == REFUSED_FAULT:
+        sys.exit('error: the fault layer refuses %s: %s' % (fault, done.stderr.decode().strip()))
     with open(log) as f:
         calls = f.read().splitlines()
     tree = host.read_folder_tree(drive, [PROGRAM])
@@ -109,13 +101,20 @@ def main():
             sys.exit('error: the checks find fault with a run without faults: %s' % mistaken)
         count = int(calls[0].split()[1])
         trace = {int(line.split(' ', 1)[0]): line.split(' ', 2)[1:] for line in calls[1:]}
-        jobs = []
-        for k in range(1, count + 1, args.every):
-            name = trace[k][0]
+        jobs, created = [], set()
+        for k in range(1, count + 1):
+            name, argument = (trace[k] + [''])[:2]
             if name not in FAULTS:
-                sys.exit('error: call %d is %s, which the sweep knows no faults of' % (k, name))
-            for what in FAULTS[name] + ['cut']:
-                jobs.append((k, what))
+                sys.exit('error: call %d is %s, which calls.txt gives no faults' % (k, name))
+            given = FAULTS[name]
+            if name in READ_CALLS:
+                words = argument.split()
+                if len(words) < 3 or words[1].upper() not in created:
+                    given = [f for f in given if f != 'short']
+            if name == 'DosCreate':
+                created.add(argument.upper())
+            if (k - 1) % args.every == 0:
+                jobs += [(k, what) for what in given + ['cut']]
 
         fonts = sorted(p for p in before if p.startswith('FONTS\\') and p.endswith('.TTF'))
         references = {(): normal}
