@@ -11,6 +11,8 @@
 //                         number (2, 3, 4, 5, 6, 18), "short" (a write stores half its
 //                         bytes and reports that: a full disk; a read reports half of
 //                         what it read: a file that holds less than was written),
+//                         "lost" (a write stores half its bytes and reports them all,
+//                         as a FAT driver that loses a write on a full disk does),
 //                         "differ" (a comparison of the copy and check buffers finds
 //                         them different), or "cut" (the call runs, then the program
 //                         ends at once with _exit, nothing flushed or closed). A fault
@@ -59,10 +61,10 @@ bool RealDosCheckBufferMatches(uint16_t count);
 }
 
 // What the chosen call does instead of its normal work.
-enum class FaultKind { None, Error, Short, Differ, PowerCut };
+enum class FaultKind { None, Error, Short, Lost, Differ, PowerCut };
 
 // The faults a call can take besides the power cut, which every counted call takes.
-const unsigned TakesError = 1, TakesShort = 2, TakesDiffer = 4;
+const unsigned TakesError = 1, TakesShort = 2, TakesLost = 4, TakesDiffer = 8;
 
 static unsigned long CallCount;
 static unsigned long FaultAt;
@@ -113,6 +115,8 @@ static void ReadSettings() {
     const char* what = rest + 1;
     if (std::strcmp(what, "short") == 0) {
         Kind = FaultKind::Short;
+    } else if (std::strcmp(what, "lost") == 0) {
+        Kind = FaultKind::Lost;
     } else if (std::strcmp(what, "differ") == 0) {
         Kind = FaultKind::Differ;
     } else if (std::strcmp(what, "cut") == 0) {
@@ -131,7 +135,10 @@ static bool Counted(const char* name, const std::string& argument, unsigned take
     CallCount++;
     Trace += std::to_string(CallCount) + " " + name + " " + argument + "\n";
     if (CallCount != FaultAt || Kind == FaultKind::None || Kind == FaultKind::PowerCut) return false;
-    unsigned needed = Kind == FaultKind::Error ? TakesError : Kind == FaultKind::Short ? TakesShort : TakesDiffer;
+    unsigned needed = Kind == FaultKind::Error   ? TakesError
+                      : Kind == FaultKind::Short ? TakesShort
+                      : Kind == FaultKind::Lost  ? TakesLost
+                                                 : TakesDiffer;
     if (!(takes & needed)) Refuse("QORVAL_FAULT: this call cannot take that fault", name);
     return true;
 }
@@ -172,9 +179,20 @@ static uint16_t Halved(uint16_t result, uint16_t* done) {
     return result;
 }
 
-// The first half of a write's bytes, reported without an error, as DOS does on a
-// full disk. (A write of no bytes would cut the file: then nothing is written.)
+// The first half of a write's bytes: what a full disk stores. (A write of no bytes
+// would cut the file: then nothing is written.)
 static uint16_t HalfCount(uint16_t count) { return (uint16_t)(count / 2); }
+
+// A write that fails after Counted chose it: the error, nothing written; or half
+// its bytes stored and reported (short), or reported as all of them (lost).
+template <typename Write>
+static uint16_t FailedWrite(uint16_t count, uint16_t* done, Write write) {
+    *done = 0;
+    if (Kind == FaultKind::Error) return FaultError;
+    uint16_t result = HalfCount(count) > 0 ? write(HalfCount(count)) : 0;
+    if (Kind == FaultKind::Lost && result == 0) *done = count;
+    return result;
+}
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
     if (Counted("DosFindFirst", pattern, TakesError)) return FaultError;
@@ -237,11 +255,9 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) 
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    if (Counted("DosWrite", HandleText(handle) + " " + std::to_string(count), TakesError | TakesShort)) {
-        *done = 0;
-        if (Kind == FaultKind::Error) return FaultError;
-        return HalfCount(count) > 0 ? RealDosWrite(handle, buffer, HalfCount(count), done) : 0;
-    }
+    if (Counted("DosWrite", HandleText(handle) + " " + std::to_string(count),
+                TakesError | TakesShort | TakesLost))
+        return FailedWrite(count, done, [&](uint16_t half) { return RealDosWrite(handle, buffer, half, done); });
     return After(RealDosWrite(handle, buffer, count, done));
 }
 
@@ -281,11 +297,8 @@ uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
 
 uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     if (Counted("DosWriteCopyBuffer", HandleText(handle) + " " + std::to_string(count),
-                TakesError | TakesShort)) {
-        *done = 0;
-        if (Kind == FaultKind::Error) return FaultError;
-        return HalfCount(count) > 0 ? RealDosWriteCopyBuffer(handle, HalfCount(count), done) : 0;
-    }
+                TakesError | TakesShort | TakesLost))
+        return FailedWrite(count, done, [&](uint16_t half) { return RealDosWriteCopyBuffer(handle, half, done); });
     return After(RealDosWriteCopyBuffer(handle, count, done));
 }
 
