@@ -10,6 +10,9 @@ The runs (--kind, every one when not given):
   install         the typical install: tests/faults/disk (WIN.INI with [fonts] and
                   [netscape] ini=, NETSCAPE.INI of a supported Netscape with [INTL],
                   the six fonts as small files in C:\\FONTS), the key Y
+  install-blocks  the same with copy and check buffers of 128 bytes, the least DOS
+                  gives, and two fonts of several blocks (NTEXTMON.TTF two whole
+                  blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
 For each, a first run without faults counts the calls and gives the disk a normal
 run leaves; every other run is judged by judge.py. Prints the number of runs and of
 losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice).
@@ -82,7 +85,22 @@ class Install:
                             and p not in listed))
 
 
-KINDS = {kind.name: kind for kind in (Install(),)}
+class InstallInBlocks(Install):
+    """The install with buffers of 128 bytes and two fonts of several blocks: every
+    copy loop and the read-back that reads the source again, block by block."""
+    name = 'install-blocks'
+    layer = {'QORVAL_COPY_BUFFER': '128'}
+    SIZES = {'FONTS\\NTEXTMON.TTF': 256, 'FONTS\\NTXTPRO.TTF': 300}
+
+    def prepare(self, drive, run):
+        for path, size in self.SIZES.items():
+            with open(os.path.join(drive, *path.split('\\')), 'r+b') as f:
+                start = len(f.read())
+                # No two blocks alike, so a block written twice or out of place shows.
+                f.write(bytes((i * 7 + 13) % 251 for i in range(start, size)))
+
+
+KINDS = {kind.name: kind for kind in (Install(), InstallInBlocks())}
 
 
 class SweepError(Exception):
