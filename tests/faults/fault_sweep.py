@@ -4,7 +4,7 @@ the fault layer can inject: the k-th platform call failing with each fault calls
 gives it, for every k, and a power cut right after the k-th call, for every k.
 
   fault_sweep.py --faults build/tests/faults/qorval_faults [--kind NAME]... [-j N]
-                 [--every N] [--show N]
+                 [--every N] [--show N] [--tally]
 
 The runs (--kind, every one when not given):
   install         the typical install: tests/faults/disk (WIN.INI with [fonts] and
@@ -15,7 +15,9 @@ The runs (--kind, every one when not given):
                   blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
 For each, a first run without faults counts the calls and gives the disk a normal
 run leaves; every other run is judged by judge.py. Prints the number of runs and of
-losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice).
+losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice);
+--tally also prints, for each platform call, its calls in the run and the runs that
+fault them.
 """
 
 import argparse
@@ -236,8 +238,17 @@ def sweep_kind(faults, kind, session, jobs_at_once, every):
             found['done'] += was_done
             if what != 'cut' and exit_code == 0 and not was_done and not losses:
                 found['notes'].append((k, call, what))
-    found.update(count=count, jobs=jobs, seconds=time.time() - started)
+    found.update(count=count, jobs=jobs, trace=trace, seconds=time.time() - started)
     return found
+
+
+def tally(kind, found):
+    """Each call of the run: how often the run makes it, and the runs that fault it."""
+    names = [name for name, _ in found['trace']]
+    print('%s: %-22s %5s %5s' % (kind, 'call', 'calls', 'runs'))
+    for name in sorted(set(names), key=names.index):
+        runs = sum(found['trace'][k - 1][0] == name for k, _ in found['jobs'])
+        print('%s: %-22s %5d %5d' % (kind, name, names.count(name), runs))
 
 
 def report(kind, found, show):
@@ -273,6 +284,7 @@ def main():
     parser.add_argument('-j', type=int, default=os.cpu_count() or 1, help='parallel runs')
     parser.add_argument('--every', type=int, default=1, help='run only every N-th call')
     parser.add_argument('--show', type=int, default=30, help='losses to show in full')
+    parser.add_argument('--tally', action='store_true', help='the calls and runs of each call')
     args = parser.parse_args()
     faults = os.path.abspath(args.faults)
     # In memory where there is room: the runs commit every file they write, which a
@@ -284,6 +296,8 @@ def main():
         for name in args.kind or list(KINDS):
             found = sweep_kind(faults, KINDS[name], session, args.j, max(1, args.every))
             report(name, found, args.show)
+            if args.tally:
+                tally(name, found)
             losses += len(found['losses'])
     except SweepError as error:
         sys.exit('error: %s' % error)
