@@ -2,22 +2,34 @@
 // counts the platform calls that can fail and, when told, fails one of them or
 // stops the program dead right after it (a power cut).
 //
-// The host platform is compiled for this program with its failing calls renamed
-// (DosRead becomes RealDosRead, and so on; see CMakeLists.txt), so every call the
-// core makes lands here first. Settings come from the environment:
+// The host platform is compiled for this program with the calls of calls.txt
+// renamed (DosRead becomes RealDosRead, and so on; see CMakeLists.txt), so every
+// call the core makes to one of them lands here first; the host's own calls
+// behind them (a copy-buffer read is a DosRead there) go straight to the renamed
+// ones, so each core call counts once. Settings come from the environment:
 //   QORVAL_FAULT=K:WHAT   the K-th call (counted from 1) fails with WHAT: a DOS error
 //                         number (2, 3, 4, 5, 6, 18), "short" (a write stores half its
-//                         bytes and reports that: a full disk), or "cut" (the call
-//                         runs, then the program ends at once with _exit, nothing
-//                         flushed or closed). Without it every call runs normally.
+//                         bytes and reports that: a full disk; a read reports half of
+//                         what it read: a file that holds less than was written),
+//                         "lost" (a write stores half its bytes and reports them all,
+//                         as a FAT driver that loses a write on a full disk does),
+//                         "differ" (a comparison of the copy and check buffers finds
+//                         them different), or "cut" (the call runs, then the program
+//                         ends at once with _exit, nothing flushed or closed). A fault
+//                         the K-th call cannot take ends the program with exit code
+//                         120. Without it every call runs normally.
+//   QORVAL_COPY_BUFFER=N  the copy and check buffers hold N bytes (128 up to the
+//                         host's own size), as on DOS when memory is short.
 //   QORVAL_FAULT_LOG=FILE the layer writes there, at the end of the run, one line
-//                         "calls N" and then one line per call, "K NAME ARGUMENT".
+//                         "calls N" and then one line per call, "K NAME ARGUMENT"
+//                         (a handle as #H and the name it was opened under).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/platform.h"
@@ -27,7 +39,9 @@ extern "C" {
 uint16_t RealDosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry);
 uint16_t RealDosFindNext(DosFoundEntry* entry);
 uint16_t RealDosGetAttributes(const char* name, uint8_t* attr);
+uint16_t RealDosSetAttributes(const char* name, uint8_t attr);
 uint16_t RealDosMakeDirectory(const char* name);
+uint16_t RealDosRemoveDirectory(const char* name);
 uint16_t RealDosExpandPath(const char* name, char out[DosNameCapacity]);
 uint16_t RealDosOpenForReading(const char* name, uint16_t* handle);
 uint16_t RealDosOpenForWriting(const char* name, uint16_t* handle);
@@ -38,43 +52,28 @@ uint16_t RealDosClose(uint16_t handle);
 uint16_t RealDosDelete(const char* name);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
+uint16_t RealDosCopyBufferSize();
+uint16_t RealDosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+uint16_t RealDosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+uint16_t RealDosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
+bool RealDosCheckBufferMatches(uint16_t count);
 [[noreturn]] void RealDosExit(uint8_t code);
 }
 
 // What the chosen call does instead of its normal work.
-enum class FaultKind { None, Error, ShortWrite, PowerCut };
+enum class FaultKind { None, Error, Short, Lost, Differ, PowerCut };
+
+// The faults a call can take besides the power cut, which every counted call takes.
+const unsigned TakesError = 1, TakesShort = 2, TakesLost = 4, TakesDiffer = 8;
 
 static unsigned long CallCount;
 static unsigned long FaultAt;
 static FaultKind Kind = FaultKind::None;
 static uint16_t FaultError;
+static uint16_t BufferSize;  // 0: the host's own
 static bool SettingsRead;
 static std::string Trace;  // one line per call, for the log
-
-static void ReadSettings() {
-    SettingsRead = true;
-    const char* setting = std::getenv("QORVAL_FAULT");
-    if (!setting || !*setting) return;
-    char* rest;
-    FaultAt = std::strtoul(setting, &rest, 10);
-    if (FaultAt == 0 || *rest != ':') {
-        std::fprintf(stderr, "QORVAL_FAULT wants K:WHAT, not %s\n", setting);
-        std::_Exit(120);
-    }
-    const char* what = rest + 1;
-    if (std::strcmp(what, "short") == 0) {
-        Kind = FaultKind::ShortWrite;
-    } else if (std::strcmp(what, "cut") == 0) {
-        Kind = FaultKind::PowerCut;
-    } else {
-        Kind = FaultKind::Error;
-        FaultError = (uint16_t)std::strtoul(what, &rest, 10);
-        if (FaultError == 0 || *rest) {
-            std::fprintf(stderr, "QORVAL_FAULT: unknown fault %s\n", what);
-            std::_Exit(120);
-        }
-    }
-}
+static std::map<uint16_t, std::string> HandleNames;
 
 static void WriteLog() {
     const char* path = std::getenv("QORVAL_FAULT_LOG");
@@ -93,47 +92,141 @@ static void WriteLog() {
     close(fd);
 }
 
-// Counts one call; true when this is the call to fail (with an error or a short write).
-static bool Counted(const char* name, const std::string& argument) {
+[[noreturn]] static void Refuse(const char* what, const char* setting) {
+    std::fprintf(stderr, "%s: %s\n", what, setting);
+    WriteLog();
+    std::_Exit(120);
+}
+
+static void ReadSettings() {
+    SettingsRead = true;
+    char* rest;
+    const char* size = std::getenv("QORVAL_COPY_BUFFER");
+    if (size && *size) {
+        unsigned long n = std::strtoul(size, &rest, 10);
+        if (*rest || n < 128 || n > RealDosCopyBufferSize())
+            Refuse("QORVAL_COPY_BUFFER wants 128 up to the host's size, not", size);
+        BufferSize = (uint16_t)n;
+    }
+    const char* setting = std::getenv("QORVAL_FAULT");
+    if (!setting || !*setting) return;
+    FaultAt = std::strtoul(setting, &rest, 10);
+    if (FaultAt == 0 || *rest != ':') Refuse("QORVAL_FAULT wants K:WHAT, not", setting);
+    const char* what = rest + 1;
+    if (std::strcmp(what, "short") == 0) {
+        Kind = FaultKind::Short;
+    } else if (std::strcmp(what, "lost") == 0) {
+        Kind = FaultKind::Lost;
+    } else if (std::strcmp(what, "differ") == 0) {
+        Kind = FaultKind::Differ;
+    } else if (std::strcmp(what, "cut") == 0) {
+        Kind = FaultKind::PowerCut;
+    } else {
+        Kind = FaultKind::Error;
+        FaultError = (uint16_t)std::strtoul(what, &rest, 10);
+        if (FaultError == 0 || *rest) Refuse("QORVAL_FAULT: unknown fault", what);
+    }
+}
+
+// Counts one call; true when this is the call to fail (Kind says how). A fault the
+// call cannot take ends the program: the sweep asked for what the layer cannot do.
+static bool Counted(const char* name, const std::string& argument, unsigned takes) {
     if (!SettingsRead) ReadSettings();
     CallCount++;
     Trace += std::to_string(CallCount) + " " + name + " " + argument + "\n";
-    return CallCount == FaultAt && (Kind == FaultKind::Error || Kind == FaultKind::ShortWrite);
+    if (CallCount != FaultAt || Kind == FaultKind::None || Kind == FaultKind::PowerCut) return false;
+    unsigned needed = Kind == FaultKind::Error   ? TakesError
+                      : Kind == FaultKind::Short ? TakesShort
+                      : Kind == FaultKind::Lost  ? TakesLost
+                                                 : TakesDiffer;
+    if (!(takes & needed)) Refuse("QORVAL_FAULT: this call cannot take that fault", name);
+    return true;
 }
 
-static std::string HandleText(uint16_t handle) { return "#" + std::to_string(handle); }
-
 // After the call has run: the power cut, when this is its call.
-static uint16_t After(uint16_t result) {
+static void CutIfDue() {
     if (CallCount == FaultAt && Kind == FaultKind::PowerCut) {
         WriteLog();
         _exit(121);
     }
+}
+
+static uint16_t After(uint16_t result) {
+    CutIfDue();
+    return result;
+}
+
+static std::string HandleText(uint16_t handle) {
+    auto known = HandleNames.find(handle);
+    return "#" + std::to_string(handle) + (known != HandleNames.end() ? " " + known->second : "");
+}
+
+static uint16_t Opened(uint16_t result, const char* name, const uint16_t* handle) {
+    if (result == 0) HandleNames[*handle] = name;
+    return After(result);
+}
+
+// A read that fails with an error: no byte moves.
+static uint16_t FailedRead(uint16_t* done) {
+    *done = 0;
+    return FaultError;
+}
+
+// A short read: the read done, and half of what it got reported, as from a file
+// that holds less than was written.
+static uint16_t Halved(uint16_t result, uint16_t* done) {
+    *done = (uint16_t)(*done / 2);
+    return result;
+}
+
+// The first half of a write's bytes: what a full disk stores. (A write of no bytes
+// would cut the file: then nothing is written.)
+static uint16_t HalfCount(uint16_t count) { return (uint16_t)(count / 2); }
+
+// A write that fails after Counted chose it: the error, nothing written; or half
+// its bytes stored and reported (short), or reported as all of them (lost).
+template <typename Write>
+static uint16_t FailedWrite(uint16_t count, uint16_t* done, Write write) {
+    *done = 0;
+    if (Kind == FaultKind::Error) return FaultError;
+    uint16_t result = HalfCount(count) > 0 ? write(HalfCount(count)) : 0;
+    if (Kind == FaultKind::Lost && result == 0) *done = count;
     return result;
 }
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
-    if (Counted("DosFindFirst", pattern)) return FaultError;
+    if (Counted("DosFindFirst", pattern, TakesError)) return FaultError;
     return After(RealDosFindFirst(pattern, mask, entry));
 }
 
 uint16_t DosFindNext(DosFoundEntry* entry) {
-    if (Counted("DosFindNext", "")) return FaultError;
+    if (Counted("DosFindNext", "", TakesError)) return FaultError;
     return After(RealDosFindNext(entry));
 }
 
 uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
-    if (Counted("DosGetAttributes", name)) return FaultError;
+    if (Counted("DosGetAttributes", name, TakesError)) return FaultError;
     return After(RealDosGetAttributes(name, attr));
 }
 
+uint16_t DosSetAttributes(const char* name, uint8_t attr) {
+    if (Counted("DosSetAttributes", std::string(name) + " " + std::to_string(attr), TakesError))
+        return FaultError;
+    return After(RealDosSetAttributes(name, attr));
+}
+
 uint16_t DosMakeDirectory(const char* name) {
-    if (Counted("DosMakeDirectory", name)) return FaultError;
+    if (Counted("DosMakeDirectory", name, TakesError)) return FaultError;
     return After(RealDosMakeDirectory(name));
 }
 
+uint16_t DosRemoveDirectory(const char* name) {
+    if (Counted("DosRemoveDirectory", name, TakesError)) return FaultError;
+    return After(RealDosRemoveDirectory(name));
+}
+
 uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]) {
-    if (Counted("DosExpandPath", name)) {
+    if (Counted("DosExpandPath", name, TakesError)) {
         out[0] = 0;
         return FaultError;
     }
@@ -141,58 +234,86 @@ uint16_t DosExpandPath(const char* name, char out[DosNameCapacity]) {
 }
 
 uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
-    if (Counted("DosOpenForReading", name)) return FaultError;
-    return After(RealDosOpenForReading(name, handle));
+    if (Counted("DosOpenForReading", name, TakesError)) return FaultError;
+    return Opened(RealDosOpenForReading(name, handle), name, handle);
 }
 
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
-    if (Counted("DosOpenForWriting", name)) return FaultError;
-    return After(RealDosOpenForWriting(name, handle));
+    if (Counted("DosOpenForWriting", name, TakesError)) return FaultError;
+    return Opened(RealDosOpenForWriting(name, handle), name, handle);
 }
 
 uint16_t DosCreate(const char* name, uint16_t* handle) {
-    if (Counted("DosCreate", name)) return FaultError;
-    return After(RealDosCreate(name, handle));
+    if (Counted("DosCreate", name, TakesError)) return FaultError;
+    return Opened(RealDosCreate(name, handle), name, handle);
 }
 
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-    if (Counted("DosRead", HandleText(handle))) {
-        *done = 0;
-        return FaultError;
-    }
+    if (Counted("DosRead", HandleText(handle) + " " + std::to_string(count), TakesError | TakesShort))
+        return Kind == FaultKind::Error ? FailedRead(done) : Halved(RealDosRead(handle, buffer, count, done), done);
     return After(RealDosRead(handle, buffer, count, done));
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-    if (Counted("DosWrite", HandleText(handle) + " " + std::to_string(count))) {
-        *done = 0;
-        if (Kind == FaultKind::Error) return FaultError;
-        // A full disk: the first half of the bytes fit, the call reports them and
-        // no error, as DOS does. (A write of no bytes would cut the file: skip it.)
-        uint16_t half = (uint16_t)(count / 2);
-        return half > 0 ? RealDosWrite(handle, buffer, half, done) : 0;
-    }
+    if (Counted("DosWrite", HandleText(handle) + " " + std::to_string(count),
+                TakesError | TakesShort | TakesLost))
+        return FailedWrite(count, done, [&](uint16_t half) { return RealDosWrite(handle, buffer, half, done); });
     return After(RealDosWrite(handle, buffer, count, done));
 }
 
 uint16_t DosClose(uint16_t handle) {
-    if (Counted("DosClose", HandleText(handle))) return FaultError;
-    return After(RealDosClose(handle));
+    if (Counted("DosClose", HandleText(handle), TakesError)) return FaultError;
+    uint16_t result = RealDosClose(handle);
+    HandleNames.erase(handle);  // the host frees the handle even when the close fails
+    return After(result);
 }
 
 uint16_t DosDelete(const char* name) {
-    if (Counted("DosDelete", name)) return FaultError;
+    if (Counted("DosDelete", name, TakesError)) return FaultError;
     return After(RealDosDelete(name));
 }
 
 uint16_t DosRename(const char* from, const char* to) {
-    if (Counted("DosRename", std::string(from) + " " + to)) return FaultError;
+    if (Counted("DosRename", std::string(from) + " " + to, TakesError)) return FaultError;
     return After(RealDosRename(from, to));
 }
 
 uint16_t DosCommit(uint16_t handle) {
-    if (Counted("DosCommit", HandleText(handle))) return FaultError;
+    if (Counted("DosCommit", HandleText(handle), TakesError)) return FaultError;
     return After(RealDosCommit(handle));
+}
+
+uint16_t DosCopyBufferSize() {
+    if (!SettingsRead) ReadSettings();
+    return BufferSize ? BufferSize : RealDosCopyBufferSize();
+}
+
+uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    if (Counted("DosReadCopyBuffer", HandleText(handle) + " " + std::to_string(count),
+                TakesError | TakesShort))
+        return Kind == FaultKind::Error ? FailedRead(done) : Halved(RealDosReadCopyBuffer(handle, count, done), done);
+    return After(RealDosReadCopyBuffer(handle, count, done));
+}
+
+uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    if (Counted("DosWriteCopyBuffer", HandleText(handle) + " " + std::to_string(count),
+                TakesError | TakesShort | TakesLost))
+        return FailedWrite(count, done, [&](uint16_t half) { return RealDosWriteCopyBuffer(handle, half, done); });
+    return After(RealDosWriteCopyBuffer(handle, count, done));
+}
+
+uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
+    if (Counted("DosReadCheckBuffer", HandleText(handle) + " " + std::to_string(count),
+                TakesError | TakesShort))
+        return Kind == FaultKind::Error ? FailedRead(done) : Halved(RealDosReadCheckBuffer(handle, count, done), done);
+    return After(RealDosReadCheckBuffer(handle, count, done));
+}
+
+bool DosCheckBufferMatches(uint16_t count) {
+    if (Counted("DosCheckBufferMatches", std::to_string(count), TakesDiffer)) return false;
+    bool same = RealDosCheckBufferMatches(count);
+    CutIfDue();
+    return same;
 }
 
 void DosExit(uint8_t code) {

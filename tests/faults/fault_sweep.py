@@ -1,182 +1,308 @@
 #!/usr/bin/env python3
-"""fault_sweep.py: a typical install on the host edition, run once for every fault
-the fault layer can inject: the k-th platform call failing with each error it can
-return, for every k, and a power cut right after the k-th call, for every k.
+"""fault_sweep.py: typical runs of the host edition, each run once for every fault
+the fault layer can inject: the k-th platform call failing with each fault calls.txt
+gives it, for every k, and a power cut right after the k-th call, for every k.
 
-  fault_sweep.py --faults build/tests/faults/qorval_faults [-j N] [--every N] [--show N]
+  fault_sweep.py --faults build/tests/faults/qorval_faults [--kind NAME]... [-j N]
+                 [--every N] [--show N] [--tally]
 
-The disk is tests/faults/disk (WIN.INI with [fonts] and [netscape] ini=, NETSCAPE.INI
-of a supported Netscape with [INTL], the six fonts as small files in C:\\FONTS); the
-key is Y. A first run without faults counts the calls and gives the disk a normal
+The runs (--kind, every one when not given):
+  install         the typical install: tests/faults/disk (WIN.INI with [fonts] and
+                  [netscape] ini=, NETSCAPE.INI of a supported Netscape with [INTL],
+                  the six fonts as small files in C:\\FONTS), the key Y
+  install-blocks  the same with copy and check buffers of 128 bytes, the least DOS
+                  gives, and two fonts of several blocks (NTEXTMON.TTF two whole
+                  blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
+For each, a first run without faults counts the calls and gives the disk a normal
 run leaves; every other run is judged by judge.py. Prints the number of runs and of
-losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice).
+losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice);
+--tally also prints, for each platform call, its calls in the run and the runs that
+fault them.
 """
 
 import argparse
 import concurrent.futures
 import os
 import re
-import threading
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
+import calls  # noqa: E402
 import host  # noqa: E402
 import judge  # noqa: E402
 
 DISK = os.path.join(HERE, 'disk')
-CD = 'C:\\FONTS'
-PATH = 'C:\\DOS;C:\\WINDOWS'
-KEYS = b'Y'
 PROGRAM = 'FONTS\\QORVAL.EXE'
-
-# The faults each call can meet: the DOS errors it can return ("short": a write that
-# stores half its bytes, as on a full disk).
-FAULTS = {
-    'DosOpenForReading': ['2', '3', '4', '5'],
-    'DosOpenForWriting': ['2', '3', '4', '5'],
-    'DosCreate': ['3', '4', '5'],
-    'DosRead': ['5'],
-    'DosWrite': ['short', '5'],
-    'DosClose': ['6'],
-    'DosCommit': ['5', '6'],
-    'DosDelete': ['2', '3', '5'],
-    'DosRename': ['2', '3', '5'],
-    'DosMakeDirectory': ['3', '5'],
-    'DosFindFirst': ['3', '18'],
-    'DosFindNext': ['18'],
-    'DosGetAttributes': ['2', '3'],
-    'DosExpandPath': ['2', '3'],
-}
-
-# A fault in the directory search of the fonts is a shorter listing: the run then
-# installs the fonts it listed, and its job is what a normal run leaves on a disk
-# holding only those.
-SCAN_CALLS = ('DosFindFirst', 'DosFindNext')
+FAULTS, _ = calls.read_table()
+# A read reports less than the file holds only where a file the run wrote is read
+# back (the disk kept less than it was given); on DOS a read of any other file comes
+# back short only at its end, so there a short read is a shorter file, no fault.
+READ_CALLS = ('DosRead', 'DosReadCopyBuffer', 'DosReadCheckBuffer')
+REFUSED_FAULT = 120  # the layer's exit code for a fault the call cannot take
 LISTED_FONT = re.compile(rb'^ *([A-Z0-9_]+\.TTF) ==> ', re.M)
 
 
-def run_once(faults, workdir, fault=None, leave_out=()):
-    """One install on a fresh copy of the disk, without the files `leave_out`;
-    `fault` is 'K:WHAT' or None."""
-    drive = os.path.join(workdir, 'C')
-    host.build_folder(drive, DISK)
-    for path in leave_out:
-        os.remove(os.path.join(drive, *path.split('\\')))
-    with open(os.path.join(drive, *PROGRAM.split('\\')), 'wb') as f:
-        f.write(host.PROGRAM_PLACEHOLDER)
-    log = os.path.join(workdir, 'calls.log')
-    env = dict(os.environ, QORVAL_FAULT_LOG=log)
-    env.pop('QORVAL_FAULT', None)
-    if fault:
-        env['QORVAL_FAULT'] = fault
-    done = subprocess.run([faults, '--drive', 'C=' + drive, '--cd', CD, '--path', PATH,
-                           '--console', 'raw'], input=KEYS, env=env, capture_output=True,
-                          timeout=30)
-    with open(log) as f:
-        calls = f.read().splitlines()
-    tree = host.read_folder_tree(drive, [PROGRAM])
-    return done.returncode, done.stdout, tree, calls
+class Install:
+    """A typical run the sweep goes over: the disk before it, the command and keys,
+    and how a run under a fault is judged. The install is the model; another kind of
+    run (an uninstall after an install, say) is a subclass that changes what differs:
+    `prepare` (run the install there first), `options`, `keys`, `did_its_job`,
+    `left_out`, `judge`; and an entry in KINDS."""
+    name = 'install'
+    cd = 'C:\\FONTS'
+    path = 'C:\\DOS;C:\\WINDOWS'
+    options = ()
+    keys = b'Y'
+    layer = {}  # settings of the fault layer for every run of this kind
+
+    def prepare(self, drive, run):
+        """Makes the copy of disk/ at `drive` the disk before the run. `run(options,
+        keys)` runs the program there without faults and returns (exit code, console)."""
+
+    def did_its_job(self, exit_code, console):
+        """True when the run without faults did the whole job."""
+        return exit_code == 0 and judge.claims_done(console, judge.NETSCAPE_INI)
+
+    def judge(self, before, expected, after, console, exit_code, cut):
+        """The problems of one run under a fault (judge.py)."""
+        return judge.judge(before, expected, after, console, exit_code, cut)
+
+    # A fault in the directory search of the fonts is a shorter listing: the run then
+    # installs the fonts it listed, and its job is what a normal run leaves on a disk
+    # holding only those.
+    def left_out(self, before, call, what, console):
+        """The files of the disk before that a run under this fault had no sight of,
+        so that it is judged against a normal run on the disk without them."""
+        if call not in ('DosFindFirst', 'DosFindNext') or what == 'cut':
+            return ()
+        listed = {'FONTS\\' + n.decode('ascii') for n in LISTED_FONT.findall(console)}
+        return tuple(sorted(p for p in before if p.startswith('FONTS\\') and p.endswith('.TTF')
+                            and p not in listed))
+
+
+class InstallInBlocks(Install):
+    """The install with buffers of 128 bytes and two fonts of several blocks: every
+    copy loop and the read-back that reads the source again, block by block."""
+    name = 'install-blocks'
+    layer = {'QORVAL_COPY_BUFFER': '128'}
+    SIZES = {'FONTS\\NTEXTMON.TTF': 256, 'FONTS\\NTXTPRO.TTF': 300}
+
+    def prepare(self, drive, run):
+        for path, size in self.SIZES.items():
+            with open(os.path.join(drive, *path.split('\\')), 'r+b') as f:
+                start = len(f.read())
+                # No two blocks alike, so a block written twice or out of place shows.
+                f.write(bytes((i * 7 + 13) % 251 for i in range(start, size)))
+
+
+KINDS = {kind.name: kind for kind in (Install(), InstallInBlocks())}
+
+
+class SweepError(Exception):
+    pass
+
+
+def parse_trace(lines):
+    """calls N and the lines "K NAME ARGUMENT" of a fault layer's log: (N, [(name,
+    argument)], one per call in order)."""
+    count = int(lines[0].split()[1])
+    trace = [tuple((line.split(' ', 2) + [''])[1:3]) for line in lines[1:]]
+    if len(trace) != count:
+        raise SweepError('the log counts %d calls and lists %d' % (count, len(trace)))
+    return count, trace
+
+
+def faults_at(trace):
+    """[(k, fault)] for every call of a run: each fault calls.txt gives its call and
+    a power cut; a short read only on a read-back."""
+    jobs, created = [], set()
+    for k, (name, argument) in enumerate(trace, 1):
+        if name not in FAULTS:
+            raise SweepError('call %d is %s, which calls.txt gives no faults' % (k, name))
+        faults = FAULTS[name]
+        if name in READ_CALLS:
+            words = argument.split()
+            if len(words) < 3 or words[1].upper() not in created:
+                faults = [f for f in faults if f != 'short']
+        if name == 'DosCreate':
+            created.add(argument.upper())
+        jobs += [(k, what) for what in faults + ['cut']]
+    return jobs
+
+
+class Sweep:
+    """The runs of one kind: its disk before, built once, and every run on a fresh
+    copy of it."""
+
+    def __init__(self, faults, kind, session):
+        self.faults, self.kind, self.session = faults, kind, session
+        self.template = os.path.join(tempfile.mkdtemp(dir=session), 'C')
+        host.build_folder(self.template, DISK)
+        with open(os.path.join(self.template, *PROGRAM.split('\\')), 'wb') as f:
+            f.write(host.PROGRAM_PLACEHOLDER)
+        work = tempfile.mkdtemp(dir=session)
+        kind.prepare(self.template, lambda options, keys:
+                     self.start(self.template, work, None, options, keys)[:2])
+        shutil.rmtree(work)
+        self.before = host.read_folder_tree(self.template, [PROGRAM])
+        self.references = {}
+        self.lock = threading.Lock()
+
+    def start(self, drive, work, fault, options, keys):
+        """The program on `drive`: (exit code, console, the layer's log lines)."""
+        log = os.path.join(work, 'calls.log')
+        env = {k: v for k, v in os.environ.items() if not k.startswith('QORVAL_')}
+        env.update(self.kind.layer, QORVAL_FAULT_LOG=log)
+        if fault:
+            env['QORVAL_FAULT'] = fault
+        done = subprocess.run([self.faults, '--drive', 'C=' + drive, '--cd', self.kind.cd,
+                               '--path', self.kind.path, '--console', 'raw'] + list(options),
+                              input=keys, env=env, capture_output=True, timeout=30)
+        if done.returncode == REFUSED_FAULT:
+            raise SweepError('the fault layer refuses %s: %s' % (fault, done.stderr.decode().strip()))
+        with open(log) as f:
+            return done.returncode, done.stdout, f.read().splitlines()
+
+    def run(self, fault=None, leave_out=()):
+        """One run of the kind on a fresh copy of its disk, without the files
+        `leave_out`; `fault` is 'K:WHAT' or None. (exit code, console, tree, log)."""
+        work = tempfile.mkdtemp(dir=self.session)
+        try:
+            drive = os.path.join(work, 'C')
+            shutil.copytree(self.template, drive)
+            for path in leave_out:
+                os.remove(os.path.join(drive, *path.split('\\')))
+            exit_code, console, log = self.start(drive, work, fault, self.kind.options,
+                                                 self.kind.keys)
+            return exit_code, console, host.read_folder_tree(drive, [PROGRAM]), log
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def reference(self, leave_out):
+        """The disk a normal run leaves when the files `leave_out` are out of its sight
+        (they stay as they were)."""
+        with self.lock:
+            if leave_out not in self.references:
+                _, _, tree, _ = self.run(None, leave_out)
+                tree.update((p, self.before[p]) for p in leave_out)
+                self.references[leave_out] = tree
+            return self.references[leave_out]
+
+
+def sweep_kind(faults, kind, session, jobs_at_once, every):
+    """Every fault of one kind of run. The figures and the runs found wanting."""
+    started = time.time()
+    sweep = Sweep(faults, kind, session)
+    before = sweep.before
+    exit_code, console, normal, log = sweep.run()
+    if not kind.did_its_job(exit_code, console):
+        raise SweepError('%s: the run without faults did not do its job (exit code %d):\n%s'
+                         % (kind.name, exit_code, console.decode('cp862', 'replace')))
+    mistaken = kind.judge(before, normal, normal, console, exit_code, False)
+    if mistaken:
+        raise SweepError('%s: the checks find fault with a run without faults: %s'
+                         % (kind.name, mistaken))
+    count, trace = parse_trace(log)
+    sweep.references[()] = normal
+    jobs = [(k, what) for k, what in faults_at(trace) if (k - 1) % every == 0]
+
+    def one(job):
+        k, what = job
+        exit_code, console, tree, log = sweep.run('%d:%s' % (k, what))
+        # The fault met the call the normal run made at k only if the run got there
+        # the same way.
+        if parse_trace(log)[1][:k] != trace[:k]:
+            raise SweepError('%s: the run with fault %d:%s does not repeat the calls before it'
+                             % (kind.name, k, what))
+        leave_out = kind.left_out(before, trace[k - 1][0], what, console)
+        expected = sweep.reference(leave_out) if leave_out else normal
+        problems = kind.judge(before, expected, tree, console, exit_code, what == 'cut')
+        return job, exit_code, judge.done(expected, tree, exit_code), problems
+
+    found = {'losses': [], 'litter': [], 'unfinished': [], 'notes': [], 'done': 0}
+    with concurrent.futures.ThreadPoolExecutor(max(1, jobs_at_once)) as pool:
+        for (k, what), exit_code, was_done, problems in pool.map(one, jobs):
+            call = ' '.join(trace[k - 1]).strip()
+            losses = [text for sort, text in problems if sort == 'loss']
+            if losses:
+                found['losses'].append((k, call, what, losses))
+            for sort in ('litter', 'unfinished'):
+                found[sort] += [(k, call, what, text) for s, text in problems if s == sort]
+            found['done'] += was_done
+            if what != 'cut' and exit_code == 0 and not was_done and not losses:
+                found['notes'].append((k, call, what))
+    found.update(count=count, jobs=jobs, trace=trace, seconds=time.time() - started)
+    return found
+
+
+def tally(kind, found):
+    """Each call of the run: how often the run makes it, and the runs that fault it."""
+    names = [name for name, _ in found['trace']]
+    print('%s: %-22s %5s %5s' % (kind, 'call', 'calls', 'runs'))
+    for name in sorted(set(names), key=names.index):
+        runs = sum(found['trace'][k - 1][0] == name for k, _ in found['jobs'])
+        print('%s: %-22s %5d %5d' % (kind, name, names.count(name), runs))
+
+
+def report(kind, found, show):
+    for k, call, what, losses in found['losses'][:show]:
+        print('LOSS %s: call %d (%s), fault %s:' % (kind, k, call, what))
+        for text in losses:
+            print('    ' + text)
+    if len(found['losses']) > show:
+        print('... and %d more runs with losses' % (len(found['losses']) - show))
+    for k, call, what in found['notes']:
+        print('note %s: call %d (%s), fault %s: exit code 0 on the path the fault chose, '
+              'the job not wholly done, no loss' % (kind, k, call, what))
+    for sort in ('litter', 'unfinished'):
+        for k, call, what, text in found[sort][:show]:
+            print('%s %s: call %d (%s), fault %s: %s' % (sort, kind, k, call, what, text))
+    jobs = found['jobs']
+    print('%s: %d platform calls; %d runs (%d faults, %d power cuts) in %.1f s'
+          % (kind, found['count'], len(jobs), sum(w != 'cut' for _, w in jobs),
+             sum(w == 'cut' for _, w in jobs), found['seconds']))
+    print('%s: whole job done despite the fault: %d; exit code 0 with the job not wholly '
+          'done: %d; runs leaving litter: %d; power cuts leaving a font cut short that '
+          'nothing names: %d' % (kind, found['done'], len(found['notes']),
+                                 len({l[:3] for l in found['litter']}),
+                                 len({u[:3] for u in found['unfinished']})))
+    print('%s: runs with a loss: %d' % (kind, len(found['losses'])))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--faults', required=True, help='the fault-layer program (qorval_faults)')
+    parser.add_argument('--kind', action='append', choices=sorted(KINDS),
+                        help='the run to sweep (repeatable; default: every one)')
     parser.add_argument('-j', type=int, default=os.cpu_count() or 1, help='parallel runs')
     parser.add_argument('--every', type=int, default=1, help='run only every N-th call')
     parser.add_argument('--show', type=int, default=30, help='losses to show in full')
+    parser.add_argument('--tally', action='store_true', help='the calls and runs of each call')
     args = parser.parse_args()
     faults = os.path.abspath(args.faults)
-    started = time.time()
     # In memory where there is room: the runs commit every file they write, which a
     # disk makes slow and a memory file system does not.
     shm = '/dev/shm' if os.access('/dev/shm', os.W_OK) else None
     session = tempfile.mkdtemp(prefix='qorval-faults-', dir=shm)
+    losses = 0
     try:
-        before = host.read_folder_tree(DISK)
-        work = tempfile.mkdtemp(dir=session)
-        exit_code, console, normal, calls = run_once(faults, work)
-        if exit_code != 0 or not judge.claims_done(console, judge.NETSCAPE_INI):
-            sys.exit('error: the run without faults did not install (exit code %d):\n%s'
-                     % (exit_code, console.decode('cp862', 'replace')))
-        mistaken = judge.judge(before, normal, normal, console, exit_code, False)
-        if mistaken:
-            sys.exit('error: the checks find fault with a run without faults: %s' % mistaken)
-        count = int(calls[0].split()[1])
-        trace = {int(line.split(' ', 1)[0]): line.split(' ', 2)[1:] for line in calls[1:]}
-        jobs = []
-        for k in range(1, count + 1, args.every):
-            name = trace[k][0]
-            if name not in FAULTS:
-                sys.exit('error: call %d is %s, which the sweep knows no faults of' % (k, name))
-            for what in FAULTS[name] + ['cut']:
-                jobs.append((k, what))
-
-        fonts = sorted(p for p in before if p.startswith('FONTS\\') and p.endswith('.TTF'))
-        references = {(): normal}
-        lock = threading.Lock()
-
-        def reference_for(console):
-            """The disk a normal run leaves when only the listed fonts are found."""
-            listed = {'FONTS\\' + n.decode('ascii') for n in LISTED_FONT.findall(console)}
-            unlisted = tuple(p for p in fonts if p not in listed)
-            with lock:
-                if unlisted not in references:
-                    work = tempfile.mkdtemp(dir=session)
-                    _, _, tree, _ = run_once(faults, work, None, unlisted)
-                    tree.update((p, before[p]) for p in unlisted)
-                    references[unlisted] = tree
-                return references[unlisted]
-
-        def one(job):
-            k, what = job
-            work = tempfile.mkdtemp(dir=session)
-            try:
-                exit_code, console, tree, _ = run_once(faults, work, '%d:%s' % (k, what))
-                expected = normal
-                if trace[k][0] in SCAN_CALLS and what != 'cut':
-                    expected = reference_for(console)
-                problems = judge.judge(before, expected, tree, console, exit_code, what == 'cut')
-                return job, exit_code, judge.done(expected, tree, exit_code), problems
-            finally:
-                shutil.rmtree(work, ignore_errors=True)
-
-        losses, litter, done_runs, absorbed = [], [], 0, []
-        with concurrent.futures.ThreadPoolExecutor(max(1, args.j)) as pool:
-            for (k, what), exit_code, was_done, problems in pool.map(one, jobs):
-                call = ' '.join(trace[k])
-                found = [text for kind, text in problems if kind == 'loss']
-                if found:
-                    losses.append((k, call, what, found))
-                litter += [(k, call, what, text) for kind, text in problems if kind == 'litter']
-                done_runs += was_done
-                if what != 'cut' and exit_code == 0 and not was_done and not found:
-                    absorbed.append((k, call, what))
+        for name in args.kind or list(KINDS):
+            found = sweep_kind(faults, KINDS[name], session, args.j, max(1, args.every))
+            report(name, found, args.show)
+            if args.tally:
+                tally(name, found)
+            losses += len(found['losses'])
+    except SweepError as error:
+        sys.exit('error: %s' % error)
     finally:
         shutil.rmtree(session, ignore_errors=True)
-
-    for k, call, what, found in losses[:args.show]:
-        print('LOSS call %d (%s), fault %s:' % (k, call, what))
-        for text in found:
-            print('    ' + text)
-    if len(losses) > args.show:
-        print('... and %d more runs with losses' % (len(losses) - args.show))
-    for k, call, what in absorbed:
-        print('note: call %d (%s), fault %s: exit code 0 on the path the fault chose, the job not wholly done, no loss'
-              % (k, call, what))
-    for k, call, what, text in litter[:args.show]:
-        print('litter: call %d (%s), fault %s: %s' % (k, call, what, text))
-    print('%d platform calls in a typical install; %d runs (%d faults, %d power cuts) in %.1f s'
-          % (count, len(jobs), sum(w != 'cut' for _, w in jobs),
-             sum(w == 'cut' for _, w in jobs), time.time() - started))
-    print('whole job done despite the fault: %d; exit code 0 with the job not wholly done: %d; '
-          'runs leaving litter: %d' % (done_runs, len(absorbed), len({l[:3] for l in litter})))
-    print('runs with a loss: %d' % len(losses))
     return 1 if losses else 0
 
 

@@ -4,8 +4,11 @@ A disk is a tree as tests/harness reads one: a dict from the DOS path of every e
 (relative to the root, e.g. 'WINDOWS\\WIN.INI') to an Entry (data: bytes, None for a
 directory). A run is judged against the disk before it (`before`) and the disk a
 normal run leaves (`normal`). Each problem is a pair (kind, text):
-  loss    a user's content is lost or cut short, or the run says it did what it did not
-  litter  a file of the run's own is left behind (a temporary file), nothing lost
+  loss        a user's content is lost or cut short, a font that WIN.INI names is not
+              whole, or the run says it did what it did not
+  litter      a file of the run's own is left behind (a temporary file), nothing lost
+  unfinished  after a power cut, a new font file cut short under its own name, which
+              nothing names (the next run replaces it)
 """
 
 import re
@@ -17,6 +20,9 @@ FONT_DIRECTORY = 'WINDOWS\\WEBFONTS\\'
 BACKUP = re.compile(r'^(WIN|NETSCAPE)\.S\d\d$')
 STOPPED_BEFORE_WORK = 1
 RUNTIME_ERROR = re.compile(rb'Runtime error (\d{3}) at [^\r\n]+\.\r\n\Z')
+SECTION = re.compile(rb'^[ \t]*\[([^\]\r\n]*)\]', re.M)
+# The .TTF a .FOT names, as Windows loads it.
+FOT_TTF = re.compile(rb'[A-Z]:\\[!-~]*?\.TTF', re.I)
 
 
 def directory_of(path):
@@ -30,6 +36,28 @@ def base_of(path):
 def data_of(tree, path):
     entry = tree.get(path)
     return entry.data if entry is not None else None
+
+
+def tree_path(dos_name):
+    """The tree's path of a full DOS name on the run's one drive: C:\\A\\B -> A\\B."""
+    return dos_name.upper().partition(':\\')[2]
+
+
+def fonts_named(win_ini):
+    """The tree paths of the font files in the font directory that a WIN.INI's
+    [fonts] entries name (the .FOT of each entry)."""
+    named = []
+    sections = list(SECTION.finditer(win_ini)) + [None]
+    for header, following in zip(sections, sections[1:]):
+        if header.group(1).strip().lower() != b'fonts':
+            continue
+        body = win_ini[header.end():following.start() if following else len(win_ini)]
+        for line in body.splitlines():
+            value = line.partition(b'=')[2].strip().decode('ascii', 'replace')
+            path = tree_path(value)
+            if path.startswith(FONT_DIRECTORY):
+                named.append(path)
+    return named
 
 
 def claims_done(console, ini):
@@ -74,12 +102,35 @@ def judge(before, normal, after, console, exit_code, cut):
         if saved != old:
             loss('backup %s is not whole: %d bytes, %s has %d' % (path, len(saved), ini, len(old)))
 
-    # A new WIN.INI names the fonts: each must be whole.
-    if data_of(after, WIN_INI) == data_of(normal, WIN_INI) != data_of(before, WIN_INI):
-        for path in sorted(p for p in normal if p.startswith(FONT_DIRECTORY)):
-            if data_of(normal, path) is not None and data_of(after, path) != data_of(normal, path):
-                loss('the new WIN.INI names %s, which is %s' % (
-                    path, 'missing' if path not in after else 'not whole'))
+    # A font file is whole (as before or as a normal run leaves it) or absent: a copy
+    # or a .FOT cut short is removed. Only a power cut may leave a new one cut short
+    # under its own name, and then WIN.INI does not name it.
+    def whole(path):
+        got = data_of(after, path)
+        return got is not None and got in (data_of(before, path), data_of(normal, path))
+
+    # WIN.INI names each .FOT, and the .FOT its .TTF (for a .FOT that is not whole,
+    # the .TTF of the same name stands).
+    win_ini = data_of(after, WIN_INI)
+    named = set()
+    for fot in fonts_named(win_ini) if win_ini is not None else []:
+        ttf = FOT_TTF.search(data_of(after, fot)) if whole(fot) else None
+        named |= {fot, tree_path(ttf.group(0).decode('ascii')) if ttf else fot[:-4] + '.TTF'}
+    for path in sorted(named):
+        if not whole(path):
+            loss('WIN.INI names %s, which is %s' % (
+                path, 'missing' if data_of(after, path) is None else 'not whole'))
+    fonts = {p for p in set(before) | set(normal) if p.startswith(FONT_DIRECTORY)
+             and (data_of(before, p) is not None or data_of(normal, p) is not None)}
+    for path in sorted(fonts):
+        if data_of(after, path) is None or whole(path):
+            continue
+        got, meant = len(data_of(after, path)), len(data_of(normal, path) or data_of(before, path))
+        if cut and path not in before and path not in named:
+            problems.append(('unfinished', '%s is cut short (%d of %d bytes), and nothing names it'
+                             % (path, got, meant)))
+        else:
+            loss('%s is neither absent nor whole (%d of %d bytes)' % (path, got, meant))
 
     if cut:
         return problems
