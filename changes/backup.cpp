@@ -31,7 +31,7 @@ void SaveBackup(SavedFile& saved, const ShortText& path, const ShortText& backup
     static TextFile from;
     OpenTextForChecking(from, path);
     SafeFile& to =
-        BeginSafeFile(backupName, SafeWriteRule::ThroughTemporary, "CreateTextFile", "CopyTextFile");
+        BeginSafeFile(backupName, SafeWriteRule::NewName, "CreateTextFile", "CopyTextFile");
     CopyLinesToEnd(from, to);
     CopyBytesAfterText(from, to);
     CloseTextFile(from);

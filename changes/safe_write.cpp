@@ -56,6 +56,7 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
     file.KeptAttr = file.Replaces ? (uint8_t)(attr & (DosAttrHidden | DosAttrSystem)) : 0;
     if (rule == SafeWriteRule::ReplaceExisting && !file.Replaces)
         RunTimeError(DosErrorFileNotFound, openPlace);
+    if (rule == SafeWriteRule::NewName && file.Replaces) RunTimeError(DosErrorAccessDenied, openPlace);
     bool inPlace = rule == SafeWriteRule::InPlaceWhenNew && !file.Replaces;
     file.Written = inPlace ? target : FreeTemporaryName(DirectoryPart(target));
     uint16_t error = DosCreate(AsDosName(file.Written).Chars, &file.Handle);

@@ -4,7 +4,8 @@
 // - under a free temporary name beside its target (QORVAL.$$$, QORVAL.$nn), which
 //   takes the target's name only once the file is whole, whenever an entry of the
 //   target's name exists already or a part of the file under that name would
-//   mislead (backups, INI rewrites, a .TTF or .FOT that is there already);
+//   mislead (backups, INI rewrites, a .TTF or .FOT that is there already); a
+//   backup's name must be free, and an older backup is never replaced;
 // - straight under its own name only when its rule allows it and no entry has the
 //   name (a new .TTF or .FOT: nothing names it yet).
 // An existing target is never opened or emptied: the new file takes its place by
@@ -24,7 +25,8 @@
 
 enum class SafeWriteRule : uint8_t {
     InPlaceWhenNew,    // straight under its name when no entry has it, else through a free name
-    ThroughTemporary,  // always through a free name (a backup)
+    NewName,           // through a free name, to a name no entry has (a backup): an
+                       // entry of that name is refused (5), never replaced
     ReplaceExisting,   // through a free name, in place of an existing file (an INI rewrite)
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """disk_full.py: the typical install of QORVAL.EXE in headless DOSBox on FAT disks
-that hold only so many bytes free, each run judged as in the fault sweep.
+that hold only so many bytes free, each run judged as in the fault sweep; with
+--uninstall, QORVAL /U on the disk the install leaves.
 
   disk_full.py --dos build/QORVAL.EXE --slice        a few free sizes around the
                                                      point where the install fits
@@ -41,9 +42,9 @@ BATCH = 16  # disks per DOSBox session
 LEAVE_OUT = [DIRECTORY + '\\' + PROGRAM, dosbox.FILLER]
 
 
-def run_session(images, control, timeout=120):
-    """Runs the install once on each image, in one DOSBox session. Returns a Result
-    per image (console bytes, exit code)."""
+def run_session(images, control, tail='', timeout=120):
+    """Runs the program (with the command tail `tail`) once on each image, in one
+    DOSBox session. Returns a Result per image (console bytes, exit code)."""
     os.makedirs(control)
     c = dosbox.CONTROL_DRIVE + ':\\'
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
@@ -59,7 +60,7 @@ def run_session(images, control, timeout=120):
             os.path.abspath(image), dosbox.SECTOR, dosbox.SECTORS_PER_TRACK, dosbox.HEADS,
             cylinders),
             'c:', 'cd \\' + DIRECTORY,
-            '%s < %sKEYS.TXT > %sOUT%d.TXT' % (PROGRAM, c, c, i),
+            '%s%s < %sKEYS.TXT > %sOUT%d.TXT' % (PROGRAM, tail, c, c, i),
             'CALL %sEXITCODE.BAT %d' % (c, i),
             dosbox.CONTROL_DRIVE + ':', 'Z:\\IMGMOUNT -u c']
     lines += ['exit']
@@ -81,18 +82,27 @@ def run_session(images, control, timeout=120):
     return results
 
 
-def base_image(exe, image):
-    """The typical disk with the program in place, on the small hard-disk image."""
+def base_image(exe, image, uninstall):
+    """The typical disk with the program in place, on the small hard-disk image; for
+    the uninstall, as the install leaves it."""
     dosbox.build_image(image, DISK, cylinders=dosbox.SMALL_CYLINDERS)
     dosbox.copy_onto_image(image, exe, DIRECTORY + '\\' + PROGRAM)
+    if not uninstall:
+        return
+    result, = run_session([image], image + '.install')
+    if result.exit_code != 0:
+        raise dosbox.HarnessError('the install before the uninstall ended with exit code %d'
+                                  % result.exit_code)
 
 
-def run_free_sizes(exe, sizes, workdir, sessions=2):
-    """Runs the install once on a disk with each free size (None: no filler).
-    Returns [(size, Result, tree)] in the order of `sizes`."""
+def run_free_sizes(exe, sizes, workdir, uninstall, sessions=2):
+    """Runs the install (or the uninstall) once on a disk with each free size (None:
+    no filler). Returns [(size, Result, tree, damage)] in the order of `sizes`, and
+    the disk before the runs."""
     os.makedirs(workdir)
     base = os.path.join(workdir, 'base.img')
-    base_image(exe, base)
+    base_image(exe, base, uninstall)
+    before = dosbox.read_tree(base, LEAVE_OUT[:1])
     images = []
     for i, size in enumerate(sizes):
         image = os.path.join(workdir, 'free%d.img' % i)
@@ -104,7 +114,7 @@ def run_free_sizes(exe, sizes, workdir, sessions=2):
 
     def session(numbers):
         control = os.path.join(workdir, 'session%d' % numbers[0])
-        return run_session([images[i] for i in numbers], control)
+        return run_session([images[i] for i in numbers], control, ' /U' if uninstall else '')
 
     results = {}
     with concurrent.futures.ThreadPoolExecutor(max(1, sessions)) as pool:
@@ -112,7 +122,7 @@ def run_free_sizes(exe, sizes, workdir, sessions=2):
             results.update(zip(numbers, found))
     return [(size, results[i], dosbox.read_tree(images[i], LEAVE_OUT if size is not None
                                                 else LEAVE_OUT[:1]), file_system_damage(images[i]))
-            for i, size in enumerate(sizes)]
+            for i, size in enumerate(sizes)], before
 
 
 def file_system_damage(image):
@@ -131,13 +141,13 @@ def file_system_damage(image):
 
 
 def bytes_needed(before, normal):
-    """About what the install needs: every file it adds in whole clusters, the font
+    """About what the run needs: every file it adds in whole clusters, the font
     directory's cluster, and room for the new content of each INI file (written
     while the old one is still there)."""
     def clusters(data):
         return -(-len(data) // CLUSTER) * CLUSTER
     added = sum(clusters(e.data) for p, e in normal.items() if e.data is not None and p not in before)
-    return CLUSTER + added + sum(clusters(normal[p].data) for p in judge.INI_FILES)
+    return CLUSTER + added + sum(clusters(normal[p].data) for p in judge.INI_FILES if p in normal)
 
 
 def main():
@@ -147,17 +157,19 @@ def main():
     group.add_argument('--slice', action='store_true', help='a few sizes around the need')
     group.add_argument('--step', type=int, help='every size from 0 in steps of this many bytes')
     group.add_argument('--free', type=int, nargs='+', help='these free sizes')
+    parser.add_argument('--uninstall', action='store_true',
+                        help='QORVAL /U on the disk the install leaves')
     parser.add_argument('-j', type=int, default=2, help='DOSBox sessions at once')
     args = parser.parse_args()
     started = time.time()
     exe = os.path.abspath(args.dos)
     workdir = tempfile.mkdtemp(prefix='qorval-disk-full-')
     try:
-        before = dosbox.read_folder(DISK)
-        (_, result, normal, damage), = run_free_sizes(exe, [None], os.path.join(workdir, 'normal'))
+        found, before = run_free_sizes(exe, [None], os.path.join(workdir, 'normal'), args.uninstall)
+        (_, result, normal, damage), = found
         if result.exit_code != 0 or damage or \
                 judge.judge(before, normal, normal, result.console, 0, False):
-            sys.exit('error: the run with room to spare did not install (exit code %d):\n%s'
+            sys.exit('error: the run with room to spare did not do its job (exit code %d):\n%s'
                      % (result.exit_code, result.console.decode('cp862', 'replace')))
         need = bytes_needed(before, normal)
         if args.slice:
@@ -170,7 +182,7 @@ def main():
             sizes = list(range(0, need + 4 * CLUSTER + 1, args.step))
         else:
             sizes = args.free
-        runs = run_free_sizes(exe, sizes, os.path.join(workdir, 'runs'), args.j)
+        runs, _ = run_free_sizes(exe, sizes, os.path.join(workdir, 'runs'), args.uninstall, args.j)
     except dosbox.HarnessError as error:
         sys.exit('error: %s' % error)
     finally:
@@ -197,7 +209,7 @@ def main():
         print('error: at %d bytes free the install still does not fit: the sweep ends too soon'
               % top[0])
         losses += 1
-    print('the install needs about %d bytes; %d runs in %.1f s; runs with a loss: %d'
+    print('the run needs about %d bytes; %d runs in %.1f s; runs with a loss: %d'
           % (need, len(runs), time.time() - started, losses))
     return 1 if losses else 0
 

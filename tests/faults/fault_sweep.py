@@ -13,6 +13,7 @@ The runs (--kind, every one when not given):
   install-blocks  the same with copy and check buffers of 128 bytes, the least DOS
                   gives, and two fonts of several blocks (NTEXTMON.TTF two whole
                   blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
+  uninstall       --uninstall on the disk the typical install leaves
 For each, a first run without faults counts the calls and gives the disk a normal
 run leaves; every other run is judged by judge.py. Prints the number of runs and of
 losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice);
@@ -102,7 +103,25 @@ class InstallInBlocks(Install):
                 f.write(bytes((i * 7 + 13) % 251 for i in range(start, size)))
 
 
-KINDS = {kind.name: kind for kind in (Install(), InstallInBlocks())}
+class Uninstall(Install):
+    """The uninstall of the typical install: the install first, without faults, then
+    --uninstall under each fault. The judge is the install's: WIN.INI and
+    NETSCAPE.INI old or new, the backups whole, a font file whole or gone, and
+    WIN.INI never naming one that is gone."""
+    name = 'uninstall'
+    options = ('--uninstall',)
+
+    def prepare(self, drive, run):
+        exit_code, console = run((), b'Y')
+        if not super().did_its_job(exit_code, console):
+            raise SweepError('the install before the uninstall did not do its job:\n'
+                             + console.decode('cp862', 'replace'))
+
+    def left_out(self, before, call, what, console):
+        return ()
+
+
+KINDS = {kind.name: kind for kind in (Install(), InstallInBlocks(), Uninstall())}
 
 
 class SweepError(Exception):

@@ -207,7 +207,7 @@ TEST_F(CopyTest, BackupGivesTheNormalForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
         WriteFile("WINDOWS/WIN.INI", c.bytes);
-        WriteFile("FONTS/WIN.S00", std::string(3000, 'z'));  // emptied and overwritten
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
         Save(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S00"));
         EXPECT_EQ(ReadFile("FONTS/WIN.S00"), c.copy);
         EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.bytes);
@@ -216,6 +216,9 @@ TEST_F(CopyTest, BackupGivesTheNormalForm) {
 
 TEST_F(CopyTest, BackupFailuresEndTheRun) {
     WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
+    WriteFile("FONTS/WIN.S02", "an older backup");
+    EXPECT_RUN_ERROR(Save(T("C:\\WINDOWS\\WIN.INI"), T("WIN.S02")), 5, "005");  // never replaced
+    EXPECT_EQ(ReadFile("FONTS/WIN.S02"), "an older backup");
     WriteFile("FONTS/WIN.S00", "locked", true);
     EXPECT_RUN_ERROR(Save(T("C:\\WINDOWS\\NONE.INI"), T("WIN.S01")), 2, "002");
     EXPECT_FALSE(HostExists("FONTS/WIN.S01"));
@@ -277,7 +280,7 @@ TEST_F(CopyTest, WhereTheBytesGoByTheRule) {
     } cases[] = {
         {"C:\\WINDOWS\\NEW.FOT", SafeWriteRule::InPlaceWhenNew, "C:\\WINDOWS\\NEW.FOT"},
         {"C:\\WINDOWS\\OLD.FOT", SafeWriteRule::InPlaceWhenNew, "C:\\WINDOWS\\QORVAL.$$$"},
-        {"WIN.S00", SafeWriteRule::ThroughTemporary, "QORVAL.$$$"},
+        {"WIN.S00", SafeWriteRule::NewName, "QORVAL.$$$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -3,6 +3,7 @@
 // before Ctrl-Z and through long lines; the lines written through the safe write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ protected:
 
     std::string CopyText(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
+        std::filesystem::remove(HostPath("FONTS/OUT.TXT"));
         Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
         EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
         return ReadFile("FONTS/OUT.TXT");

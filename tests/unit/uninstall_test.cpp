@@ -3,6 +3,7 @@
 // old entries into; and what it leaves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "changes/backup.h"
@@ -55,6 +56,7 @@ protected:
         CloseTextFile(file);
         std::string verdict = Console;
         if (NetscapeChangeDue) {
+            std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
             SavedFile saved;
             SaveIniFile(saved, NetscapeIniPath, NetscapeBackupName);
             RestoreNetscapeFonts(saved);
