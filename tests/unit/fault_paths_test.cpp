@@ -261,4 +261,65 @@ TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
     std::filesystem::remove_all(installed);
 }
 
+// A look at NETSCAPE.INI that fails is no absence: only "file not found" and "path
+// not found" say it is not there; any other failure ends the run there, before
+// anything is changed.
+TEST_F(WholeRunTest, AFailingLookIsNoAbsence) {
+    struct Case {
+        int error, code;
+        std::string tail;
+    } cases[] = {
+        {5, 5, "Runtime error 005 at FileExists\\.\r\n$"},
+        {32, 32, "Runtime error 032 at FileExists\\.\r\n$"},
+        {2, 0, "\\.\\. File does not exist\r\n(.|\r|\n)*Installing fonts \\.\\. Done\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.OpenFailingFor = "NETSCAPE.INI";
+                Faults.OpenError = c.error;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(c.code), c.tail);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), NetscapeIni);
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, c.code != 0);
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+        WriteFile("WINDOWS/WIN.INI", WinIni);
+        std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+    }
+}
+
+// Another program that changes WIN.INI, or its backup, between the backup and the
+// replace: one line names the file, the new text is given up, and what the other
+// program wrote stays.
+TEST_F(WholeRunTest, AChangeDuringTheRunIsNeverLost) {
+    const std::string added = "[Other]\r\nx=1\r\n";
+    struct Case {
+        std::string file, line;
+    } cases[] = {
+        {"WINDOWS/WIN.INI", "C:\\WINDOWS\\WIN.INI changed during the run, so it is left as it is"},
+        {"FONTS/WIN.S00", "WIN.S00 changed during the run, so C:\\WINDOWS\\WIN.INI is left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.ChangeAt = 1;  // right after WIN.INI's backup
+                Faults.Change = [&] { WriteFile(c.file, ReadFile(c.file) + added); };
+                RunMain();
+            },
+            ::testing::ExitedWithCode(32),
+            "\r\n" + Literally(c.line) + "\r\nRuntime error 032 at RewriteFile\\.\r\n$");
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.file == "WINDOWS/WIN.INI" ? WinIni + added : WinIni);
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+        WriteFile("WINDOWS/WIN.INI", WinIni);
+        std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+    }
+}
+
 }  // namespace

@@ -13,6 +13,15 @@ uint16_t __real_DosRename(const char* from, const char* to);
 uint16_t __real_DosDelete(const char* name);
 uint16_t __real_DosWrite(uint16_t handle, const void* buffer, uint16_t count,
                                     uint16_t* done);
+uint16_t __real_DosOpenForReading(const char* name, uint16_t* handle);
+
+uint16_t __wrap_DosOpenForReading(const char* name, uint16_t* handle) {
+    std::string text = name;
+    const std::string& end = Faults.OpenFailingFor;
+    if (!end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+        return (uint16_t)Faults.OpenError;
+    return __real_DosOpenForReading(name, handle);
+}
 
 uint16_t __wrap_DosRename(const char* from, const char* to) {
     if (Faults.FailingRenames.count(++Faults.Renames)) return DosErrorAccessDenied;
@@ -33,5 +42,9 @@ uint16_t __wrap_DosWrite(uint16_t handle, const void* buffer, uint16_t count,
     return __real_DosWrite(handle, buffer, count, done);
 }
 
-bool __wrap_DosTakeBreak() { return ++Faults.BreakQueries == Faults.BreakAt; }
+bool __wrap_DosTakeBreak() {
+    ++Faults.BreakQueries;
+    if (Faults.BreakQueries == Faults.ChangeAt && Faults.Change) Faults.Change();
+    return Faults.BreakQueries == Faults.BreakAt;
+}
 }

@@ -4,13 +4,21 @@
 #ifndef QORVAL_FAULT_SHIM_H
 #define QORVAL_FAULT_SHIM_H
 
+#include <functional>
 #include <set>
+#include <string>
 
 struct PlatformFaults {
     std::set<int> FailingRenames;  // these DosRename calls fail with error 5
     int FailingDelete = 0;         // this DosDelete call fails with error 5
     int LostWrite = 0;             // this DosWrite reports every byte written and stores none
     int BreakAt = 0;               // this DosTakeBreak call says a Ctrl-Break came
+    // An open for reading of a name that ends with OpenFailingFor fails with OpenError.
+    std::string OpenFailingFor;
+    int OpenError = 0;
+    // Done at this DosTakeBreak call: another program at work while the run is.
+    int ChangeAt = 0;
+    std::function<void()> Change;
     int Renames = 0, Deletes = 0, Writes = 0, BreakQueries = 0;
 };
 
