@@ -14,20 +14,26 @@ int16_t FontPairAvailable(int16_t first) {
     return 0;
 }
 
-static void PlanWindows() {
+void ListFonts(bool FontEntry::*marked) {
     int16_t listed = 0;
     for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Found) continue;
-        if (listed == 0) {
-            WriteLine("Going to install these on  Windows:");
-            WindowsChangeDue = true;
-        }
+        if (!(FontCatalogue[row].*marked)) continue;
         WriteNumber(++listed);
         WriteChars(") ");
         WriteText(DisplayName(row));
         EndLine();
     }
-    if (listed == 0) WriteLine("No hebrew fonts are going to be installed on your Windows.");
+}
+
+static void PlanWindows() {
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found) WindowsChangeDue = true;
+    if (!WindowsChangeDue) {
+        WriteLine("No hebrew fonts are going to be installed on your Windows.");
+        return;
+    }
+    WriteLine("Going to install these on  Windows:");
+    ListFonts(&FontEntry::Found);
 }
 
 // A pair as the plan names it: a family known by its faces by the two of them

@@ -3,6 +3,7 @@
 
 #include "app/dialogue.h"
 #include "app/installation.h"
+#include "app/plan.h"
 #include "changes/held_break.h"
 #include "changes/ini_rewrite.h"
 #include "model/catalogue.h"
@@ -29,35 +30,14 @@ static void FindRemovals() {
     CloseTextFile(file);
 }
 
-static const char* const FontExtensions[] = {".TTF", ".FOT"};
-
 static void PlanWindows() {
     if (!WindowsChangeDue) {
         WriteLine("No hebrew fonts of this program are in your Windows.");
         return;
     }
     WriteLine("Going to remove these from  Windows:");
-    int16_t listed = 0;
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Removable) continue;
-        WriteNumber(++listed);
-        WriteChars(") ");
-        WriteText(DisplayName(row));
-        EndLine();
-    }
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Removable) continue;
-        for (const char* extension : FontExtensions) {
-            if (!RemovalFileThere(row, extension)) continue;
-            WriteChars("Going to delete  ");
-            WriteText(FontFileIn(FontDirectory, row, extension));
-            EndLine();
-        }
-    }
-    if (!DirectoryGoesToo()) return;
-    WriteChars("Going to remove  ");
-    WriteText(FontDirectory);
-    EndLine();
+    ListFonts(&FontEntry::Removable);
+    AnnounceFileRemovals();
 }
 
 static void PlanNetscape() {

@@ -47,8 +47,18 @@ void FindWindowsRemovals(TextFile& winIni) {
     }
 }
 
-bool RemovalFileThere(int16_t row, const char* extension) {
-    return FileToRemove(FontFileIn(FontDirectory, row, extension), "DeleteFile");
+// The next .TTF or .FOT file of a Removable font that is there, from `index`
+// (0 to start; it moves past the file found) into `file`; false after the last.
+static bool NextFileToDelete(int16_t& index, ShortText& file) {
+    while (index < FontCount * 2) {
+        int16_t row = (int16_t)(index / 2 + 1);
+        const char* extension = FontExtensions[index % 2];
+        index++;
+        if (!FontCatalogue[row].Removable) continue;
+        file = FontFileIn(FontDirectory, row, extension);
+        if (FileToRemove(file, "DeleteFile")) return true;
+    }
+    return false;
 }
 
 // True when `name` (an entry of the font directory) is a file the run deletes.
@@ -65,7 +75,8 @@ static bool IsFileToDelete(const char* name) {
     return false;
 }
 
-bool DirectoryGoesToo() {
+// True when the directory holds nothing but the files to delete: it goes too.
+static bool DirectoryGoesToo() {
     ShortText pattern = FontDirectory;
     AppendChars(pattern, "\\*.*");
     const uint8_t everything = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
@@ -92,34 +103,34 @@ static void DropInstallersEntries(TextFile& saved, SafeFile& winIni) {
     }
 }
 
-// How many .TTF and .FOT files of the Removable fonts are there.
-static int16_t FilesThere() {
-    int16_t there = 0;
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Removable) continue;
-        for (const char* extension : FontExtensions)
-            if (RemovalFileThere(row, extension)) there++;
+void AnnounceFileRemovals() {
+    int16_t index = 0;
+    ShortText file;
+    while (NextFileToDelete(index, file)) {
+        WriteChars("Going to delete  ");
+        WriteText(file);
+        EndLine();
     }
-    return there;
+    if (!DirectoryGoesToo()) return;
+    WriteChars("Going to remove  ");
+    WriteText(FontDirectory);
+    EndLine();
 }
 
 // Each Removable font's .TTF and .FOT that is there, deleted, with a stop point
 // after each; then the directory when nothing else is left in it.
 static void DeleteFontFiles() {
     bool directoryGoes = DirectoryGoesToo();
-    int16_t due = FilesThere(), deleted = 0;
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Removable) continue;
-        for (const char* extension : FontExtensions) {
-            if (!RemovalFileThere(row, extension)) continue;
-            ShortText file = FontFileIn(FontDirectory, row, extension);
-            WriteChars("Deleting  ");
-            WriteText(file);
-            EndLine();
-            RemoveFile(file, "DeleteFile");
-            NoteFilesDeleted(++deleted, due, FontDirectory);
-            StopHereOnBreak();
-        }
+    int16_t index = 0, due = 0, deleted = 0;
+    ShortText file;
+    while (NextFileToDelete(index, file)) due++;
+    for (index = 0; NextFileToDelete(index, file);) {
+        WriteChars("Deleting  ");
+        WriteText(file);
+        EndLine();
+        RemoveFile(file, "DeleteFile");
+        NoteFilesDeleted(++deleted, due, FontDirectory);
+        StopHereOnBreak();
     }
     if (!directoryGoes || !RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) return;
     WriteChars("Removed:  ");

@@ -14,10 +14,9 @@
 // listed there by the installer's own entry. Sets WindowsChangeDue when one is.
 void FindWindowsRemovals(TextFile& winIni);
 
-// Whether the file `extension` (".TTF", ".FOT") of a Removable font is there.
-bool RemovalFileThere(int16_t row, const char* extension);
-// True when the directory holds nothing but the files to delete: it goes too.
-bool DirectoryGoesToo();
+// The plan's lines for the .TTF and .FOT files of the Removable fonts that are
+// there, and for the font directory when nothing else is left in it.
+void AnnounceFileRemovals();
 
 // WIN.INI (saved already as `saved`) rewritten without the installer's entries;
 // then the files of those fonts deleted, and the directory removed when empty.
