@@ -125,6 +125,19 @@ protected:
         HostSetPathVariable("C:\\WINDOWS", true);
         HostSetKeys("Y");
     }
+
+    // The run, a Ctrl-Break held at its `point`-th stop point, ends there with
+    // exit code 0 and one line saying what is `done`.
+    static void ExpectRunStopsAtBreak(int point, const std::string& done) {
+        std::string line = "Stopped at Ctrl-Break. Done: " + done + ". Nothing else is changed.";
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.BreakAt = point;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(0), "\r\n" + Literally(line) + "\r\n$");
+    }
 };
 
 // A write that DOS accepts and never stores, wherever it falls: the run ends with
@@ -193,14 +206,7 @@ TEST_F(WholeRunTest, BreakEndsTheRunBetweenFiles) {
     };
     for (size_t k = 1; k <= done.size(); k++) {
         SCOPED_TRACE(k);
-        std::string line = "Stopped at Ctrl-Break. Done: " + done[k - 1] + ". Nothing else is changed.";
-        EXPECT_EXIT(
-            {
-                RouteConsoleToStderr();
-                Faults.BreakAt = (int)k;
-                RunMain();
-            },
-            ::testing::ExitedWithCode(0), "\r\n" + Literally(line) + "\r\n$");
+        ExpectRunStopsAtBreak((int)k, done[k - 1]);
         EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k < 4);
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI") == NetscapeIni, k < 6);
         EXPECT_EQ(ReadFile("FONTS/WIN.S00"), std::string(WinIni));
@@ -243,14 +249,7 @@ TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
         SCOPED_TRACE(k);
         std::filesystem::remove_all(Root);
         std::filesystem::copy(installed, Root, std::filesystem::copy_options::recursive);
-        std::string line = "Stopped at Ctrl-Break. Done: " + done[k - 1] + ". Nothing else is changed.";
-        EXPECT_EXIT(
-            {
-                RouteConsoleToStderr();
-                Faults.BreakAt = (int)k;
-                RunMain();
-            },
-            ::testing::ExitedWithCode(0), "\r\n" + Literally(line) + "\r\n$");
+        ExpectRunStopsAtBreak((int)k, done[k - 1]);
         bool winIniChanged = ReadFile("WINDOWS/WIN.INI") != installedWinIni;
         EXPECT_EQ(winIniChanged, k >= 3);
         EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"), k < 4);  // deleted only after WIN.INI
