@@ -32,7 +32,7 @@ public:
 
 protected:
     uint16_t BeforeRead() override;
-    uint16_t BeforeCommit() override { return Store(); }
+    uint16_t CommitContents() override { return Store(); }
     uint16_t BeforeClose() override;
     uint16_t WriteRoom(uint16_t count) override;
 
