@@ -255,10 +255,9 @@ static bool FindVolume(int fd, uint64_t size, const std::string& file, int parti
                                    cut ? within + " from its start" : name, room);
         place->Offset = p.Start;
         place->ClusterBytes = ClusterBytes(boot);
-        std::string number = std::to_string(p.Number);
         return RefuseUnclean(fd, p.Start,
-                             "fsck.fat -a on " + name + " (/dev/loopXp" + number +
-                                 " after sudo losetup -P -f --show " + file + ")",
+                             "fsck.fat -a on " + name + " (/dev/loopN after sudo losetup -o " +
+                                 std::to_string(p.Start) + " -f --show " + file + ")",
                              problem);
     }
     if (partition)
