@@ -45,6 +45,7 @@ bool MapImageDrive(int drive, const std::string& image, std::string* problem) {
     std::string file;
     int partition;
     SplitPartitionSuffix(image, &file, &partition);
+    Map(drive, nullptr);  // gives up the hold a drive mapped before has on its image
     ImageVolumePlace place;
     if (!LocateFatVolume(file, partition, &place, problem)) return false;
     std::unique_ptr<Drive> volume = NewImageDrive(place, problem);

@@ -74,24 +74,30 @@ static void TellNotSeen(const std::string& hostPath) {
 
 // Reads a host directory's DOS entries, sorted by host name: files and directories
 // with valid 8.3 names; symbolic links and other kinds of entry are not DOS
-// entries. 0, or 5 when the directory cannot be read (never an empty listing).
+// entries. 0, or the error of a directory or an entry that cannot be read (5 when
+// that is refused, 100 for a read error): never an empty or a shorter listing.
 static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<HostEntry>* entries) {
     entries->clear();
     DIR* dir = opendir(hostDirectory.c_str());
-    if (!dir) return DosErrorAccessDenied;
+    if (!dir) return errno == ENOENT ? DosErrorPathNotFound : DosErrorOfHost(errno, DosErrorDiskRead);
     uint16_t error = 0;
-    for (;;) {
+    while (!error) {
         errno = 0;
         struct dirent* d = readdir(dir);
         if (!d) {
-            if (errno) error = DosErrorAccessDenied;
+            if (errno) error = DosErrorOfHost(errno, DosErrorDiskRead);
             break;
         }
         std::string hostName = d->d_name;
         if (hostName == "." || hostName == "..") continue;
         // The entry itself, never what a symbolic link points to: a link is no DOS entry.
+        // One that went since the directory was read is no entry; one that cannot be
+        // looked at is an error, never an absence.
         struct stat st;
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) error = DosErrorOfHost(errno, DosErrorDiskRead);
+            continue;
+        }
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         HostEntry entry;
         entry.HostPath = hostDirectory + "/" + hostName;
@@ -127,8 +133,8 @@ void KeepFolderListings(bool keep) {
 
 void ForgetFolderListings() { Listings.clear(); }
 
-// The DOS entries of a host directory, read once while listings are kept. 0, or 5
-// when the directory cannot be read; an unreadable directory is asked again next time.
+// The DOS entries of a host directory, read once while listings are kept. 0, or the
+// error of a directory that cannot be read, which is asked again next time.
 static uint16_t ListDosEntries(const std::string& hostDirectory,
                                const std::vector<HostEntry>** entries) {
     if (!KeepListings) Listings.clear();  // each call reads the directory afresh
@@ -183,16 +189,22 @@ static void NoteGoneEntry(const std::string& hostDirectory, const std::string& d
     }
 }
 
-// Reads a listed file's size and time afresh (the program may have written it).
-static void RefreshEntry(HostEntry* entry) {
+// Reads a listed file's size and time afresh (the program may have written it):
+// 0, 2 when it went since, or the error of a look that failed.
+static uint16_t RefreshEntry(HostEntry* entry) {
     struct stat st;
-    if (entry->IsDirectory || lstat(entry->HostPath.c_str(), &st) != 0) return;
+    if (entry->IsDirectory) return 0;
+    if (lstat(entry->HostPath.c_str(), &st) != 0) return DosErrorOfHost(errno, DosErrorDiskRead);
     entry->Size = (uint32_t)st.st_size;
     entry->Time = PackedTime(st.st_mtime);
+    return 0;
 }
 
-// Finds the entry of a DOS name in a host directory: 0, 2 when there is none, 5
-// when the directory cannot be read.
+// True for the errors of a file system that has no room for a new entry.
+static bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Finds the entry of a DOS name in a host directory: 0, 2 when there is none, or
+// the error of a directory that cannot be read.
 static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
                                 HostEntry* found) {
     const std::vector<HostEntry>* entries;
@@ -235,14 +247,14 @@ std::unique_ptr<Drive> NewFolderDrive(const std::string& hostDirectory) {
 }
 
 // The host directory that holds the last component of `name` (every earlier
-// component must be an existing directory). Returns 0, 3, or 5 when a directory
-// on the way cannot be read.
+// component must be an existing directory). Returns 0, 3, or the error of a
+// directory on the way that cannot be read.
 uint16_t FolderDrive::DirectoryOf(const DosName& name, std::string* hostDirectory) {
     std::string dir = Root;
     for (size_t i = 0; i + 1 < name.Parts.size(); i++) {
         HostEntry entry;
         uint16_t error = FindInDirectory(dir, name.Parts[i], &entry);
-        if (error == DosErrorAccessDenied) return error;
+        if (error && error != DosErrorFileNotFound) return error;
         if (error || !entry.IsDirectory) return DosErrorPathNotFound;
         dir = entry.HostPath;
     }
@@ -252,7 +264,7 @@ uint16_t FolderDrive::DirectoryOf(const DosName& name, std::string* hostDirector
 
 // Finds the entry of a name. Returns 0 when it exists; otherwise the DOS error
 // code: 2 for a free name (`Free` set), 3 for a bad directory and for the root
-// itself, 5 when a directory on the way cannot be read.
+// itself, the error of a directory on the way that cannot be read.
 uint16_t FolderDrive::LookUp(const DosName& name, DosLookup* out) {
     *out = DosLookup();
     if (name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
@@ -284,7 +296,9 @@ uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
     for (HostEntry& e : candidates) {
         uint8_t attr = AttributesOf(e);
         if (!SearchAdmits(attr, mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
-        RefreshEntry(&e);
+        error = RefreshEntry(&e);
+        if (error == DosErrorFileNotFound) continue;
+        if (error) return error;
         found->push_back(FoundEntry(e.DosForm, attr, e.Time, e.Size));
     }
     return 0;
@@ -311,9 +325,10 @@ uint16_t FolderDrive::SetAttributes(const DosName& name, uint8_t attr) {
     if (error) return error;
     if (found.Entry.IsDirectory) return DosErrorAccessDenied;
     struct stat st;
-    if (lstat(found.Entry.HostPath.c_str(), &st) != 0) return DosErrorAccessDenied;
+    if (lstat(found.Entry.HostPath.c_str(), &st) != 0) return DosErrorOfHost(errno, DosErrorDiskRead);
     mode_t mode = (attr & DosAttrReadOnly) ? (st.st_mode & ~(mode_t)0222) : (st.st_mode | S_IWUSR);
-    if (chmod(found.Entry.HostPath.c_str(), mode & 07777) != 0) return DosErrorAccessDenied;
+    if (chmod(found.Entry.HostPath.c_str(), mode & 07777) != 0)
+        return DosErrorOfHost(errno, DosErrorDiskWrite);
     ForgetListing(found.Directory);
     return 0;
 }
@@ -323,7 +338,7 @@ uint16_t FolderDrive::RemoveDirectory(const DosName& name) {
     uint16_t error = LookUp(name, &found);
     if (error) return DosErrorPathNotFound;
     if (!found.Entry.IsDirectory) return DosErrorAccessDenied;
-    if (rmdir(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    if (rmdir(found.Entry.HostPath.c_str()) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteGoneEntry(found.Directory, found.Entry.DosForm);
     return 0;
 }
@@ -333,8 +348,9 @@ uint16_t FolderDrive::MakeDirectory(const DosName& name) {
     uint16_t error = LookUp(name, &found);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
     if (!found.Free) return error;
+    // A directory that has no room for the new one refuses it, as DOS does.
     if (mkdir((found.Directory + "/" + name.Parts.back()).c_str(), 0777) != 0)
-        return DosErrorAccessDenied;
+        return NoRoom(errno) ? DosErrorAccessDenied : DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteNewEntry(found.Directory, name.Parts.back());
     return 0;
 }
@@ -348,7 +364,7 @@ uint16_t FolderDrive::OpenExisting(const DosName& name, int flags, bool writing,
     const HostEntry& entry = found.Entry;
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
     *fd = open(entry.HostPath.c_str(), flags | O_NOFOLLOW);
-    return *fd < 0 ? DosErrorAccessDenied : 0;
+    return *fd < 0 ? DosErrorOfHost(errno, writing ? DosErrorDiskWrite : DosErrorDiskRead) : 0;
 }
 
 // DOS opens a created file for reading and writing (function 3Ch). An existing
@@ -367,7 +383,10 @@ uint16_t FolderDrive::Create(const DosName& name, int* fd) {
     } else {
         return error;
     }
-    return *fd < 0 ? DosErrorAccessDenied : 0;
+    if (*fd >= 0) return 0;
+    // A directory that has no room for another entry: file not found, as DOSBox
+    // gives it for a full root directory.
+    return NoRoom(errno) ? DosErrorFileNotFound : DosErrorOfHost(errno, DosErrorDiskWrite);
 }
 
 uint16_t FolderDrive::Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) {
@@ -384,7 +403,7 @@ uint16_t FolderDrive::Delete(const DosName& name) {
     uint16_t error = LookUp(name, &found);
     if (error) return error;
     if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
-    if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorAccessDenied;
+    if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteGoneEntry(found.Directory, found.Entry.DosForm);
     return 0;
 }
@@ -404,7 +423,7 @@ uint16_t FolderDrive::Rename(const DosName& from, const char* to) {
     // Never over a host entry that is no DOS entry (a symbolic link under that name).
     if (renameat2(AT_FDCWD, source.Entry.HostPath.c_str(), AT_FDCWD, path.c_str(),
                   RENAME_NOREPLACE) != 0)
-        return DosErrorAccessDenied;
+        return NoRoom(errno) ? DosErrorAccessDenied : DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteGoneEntry(source.Directory, source.Entry.DosForm);
     NoteNewEntry(target.Directory, newName.Parts.back());
     return 0;

@@ -31,7 +31,23 @@ static OpenFile* FileOf(uint16_t handle) {
     return OpenFiles[handle - FirstHandle].get();
 }
 
-// Reads what is left of `count` from the host file; false on an error.
+uint16_t DosErrorOfHost(int error, uint16_t failure) {
+    switch (error) {
+        case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case EEXIST:
+        case ENOTEMPTY: case ELOOP: case EBUSY: case EBADF:
+            return DosErrorAccessDenied;
+        case ENOENT:
+            return DosErrorFileNotFound;
+        case ENOTDIR: case ENAMETOOLONG:
+            return DosErrorPathNotFound;
+        case EMFILE: case ENFILE:
+            return DosErrorTooManyOpenFiles;
+        default:
+            return failure;
+    }
+}
+
+// Reads what is left of `count` from the host file; false (errno set) on an error.
 static bool ReadHost(int fd, char* into, size_t count, size_t* got) {
     ssize_t n;
     do n = read(fd, into, count);
@@ -46,17 +62,20 @@ uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
     char* into = (char*)buffer;
     size_t given = 0;
     bool failed = false;
+    int error = 0;
     while (given < count && !failed) {
         if (AheadAt == AheadEnd) {
             size_t got = 0;
             if (count - given >= ReadAheadSize) {  // large enough to read in place
                 failed = !ReadHost(Descriptor, into + given, count - given, &got);
+                if (failed) error = errno;
                 if (got == 0) break;
                 given += got;
                 continue;
             }
             if (!Ahead) Ahead.reset(new char[ReadAheadSize]);
             failed = !ReadHost(Descriptor, Ahead.get(), ReadAheadSize, &got);
+            if (failed) error = errno;
             if (got == 0) break;
             AheadAt = 0;
             AheadEnd = got;
@@ -68,7 +87,7 @@ uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
         given += n;
     }
     // An error after some bytes came shows at the next read.
-    if (failed && given == 0) return DosErrorAccessDenied;
+    if (failed && given == 0) return DosErrorOfHost(error, DosErrorDiskRead);
     *done = (uint16_t)given;
     return 0;
 }
@@ -81,32 +100,38 @@ bool OpenFile::DropReadAhead() {
 }
 
 uint16_t OpenFile::Write(const void* buffer, uint16_t count, uint16_t* done) {
-    if (!DropReadAhead()) return DosErrorAccessDenied;
+    if (!DropReadAhead()) return DosErrorOfHost(errno, DosErrorDiskWrite);
     uint16_t room = WriteRoom(count);
     // Writing no bytes cuts the file at the current position, as on DOS.
     if (count == 0) {
         off_t at = lseek(Descriptor, 0, SEEK_CUR);
-        return at >= 0 && ftruncate(Descriptor, at) == 0 ? 0 : DosErrorAccessDenied;
+        if (at >= 0 && ftruncate(Descriptor, at) == 0) return 0;
+        return DosErrorOfHost(errno, DosErrorDiskWrite);
     }
     const char* bytes = (const char*)buffer;
     // A full disk is a short write, as on DOS, not an error.
     while (*done < room) {
         ssize_t n = write(Descriptor, bytes + *done, room - *done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return (n < 0 && errno != ENOSPC) ? DosErrorAccessDenied : 0;
+        if (n < 0 && errno != ENOSPC && errno != EDQUOT)
+            return DosErrorOfHost(errno, DosErrorDiskWrite);
+        if (n <= 0) return 0;
         *done = (uint16_t)(*done + n);
     }
     return 0;
 }
 
-uint16_t OpenFile::Commit() {
-    if (uint16_t error = BeforeCommit()) return error;
-    return fsync(Descriptor) == 0 ? 0 : DosErrorAccessDenied;
+uint16_t OpenFile::CommitContents() {
+    return fsync(Descriptor) == 0 ? 0 : DosErrorOfHost(errno, DosErrorDiskWrite);
 }
 
+uint16_t OpenFile::Commit() { return CommitContents(); }
+
+// A close that fails (EIO on the last write-back) is a disk write error.
 uint16_t OpenFile::Close() {
     uint16_t error = BeforeClose();
-    if (close(Descriptor) != 0 && !error) error = DosErrorAccessDenied;
+    if (close(Descriptor) != 0 && errno != EINTR && !error)
+        error = DosErrorOfHost(errno, DosErrorDiskWrite);
     Descriptor = -1;
     return error;
 }

@@ -28,10 +28,11 @@ public:
     bool IsDevice() const;
 
 protected:
-    // Before a read, a commit and the close: 0 or the error.
+    // Before a read and the close: 0 or the error.
     virtual uint16_t BeforeRead() { return 0; }
-    virtual uint16_t BeforeCommit() { return 0; }
     virtual uint16_t BeforeClose() { return 0; }
+    // A commit: the contents written out to the disk (the host file's fsync).
+    virtual uint16_t CommitContents();
     // Before a write: how many of `count` bytes written at the file's position
     // the drive can hold (a full volume takes what fits, as a full disk does).
     virtual uint16_t WriteRoom(uint16_t count) { return count; }
@@ -44,6 +45,17 @@ private:
     std::unique_ptr<char[]> Ahead;  // bytes read ahead of the DOS file position
     size_t AheadAt = 0, AheadEnd = 0;
 };
+
+// The DOS error code DOS gives where a host call failed with `error` (an errno
+// value): 5 access denied for what the system refuses (permissions, a read-only
+// file system, a name that is taken, a write on a handle opened for reading), 2
+// and 3 for a name or a path that is not there, 4 too many open files; every other
+// error, EIO first, is the disk error `failure` of the call (100 disk read error,
+// 101 disk write error).
+uint16_t DosErrorOfHost(int error, uint16_t failure);
+const uint16_t DosErrorTooManyOpenFiles = 4;
+const uint16_t DosErrorDiskRead = 100;
+const uint16_t DosErrorDiskWrite = 101;
 
 // Gives an open file its DOS handle.
 uint16_t NewHandle(std::unique_ptr<OpenFile> file);

@@ -2,18 +2,20 @@
 // its directory search and its full disk, on top of image_volume.
 #include "platform/host/image_files.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <list>
 
 #include "platform/host/image_volume.h"
-
-// A store that mtools could not make is a disk write error, as a full disk is.
-const uint16_t ImageWriteError = 101;
 
 // An image file open behind a DOS handle: its contents in a host file.
 class ImageFile : public OpenFile {
@@ -32,7 +34,7 @@ public:
 
 protected:
     uint16_t BeforeRead() override;
-    uint16_t BeforeCommit() override { return Store(); }
+    uint16_t CommitContents() override { return Store(); }
     uint16_t BeforeClose() override;
     uint16_t WriteRoom(uint16_t count) override;
 
@@ -45,12 +47,24 @@ private:
 
 // The image files that are open, on every drive, in the order they were opened.
 static std::list<ImageFile*> OpenImageFiles;
+
+// The host folder of the copies, named by the run's process and held locked (an
+// flock on the folder) for as long as it exists, so that the next run knows the
+// folder of a run that was killed.
 static std::string TemporaryDirectory;
+static int TemporaryHold = -1;
+static const char TemporaryPrefix[] = "qorval-image-";
 
 // At exit DOS closes the files that are still open, and so their contents reach
 // the disk as far as they were written; the host copies go with the folder.
 static void StoreEveryOpenFile() {
     while (!OpenImageFiles.empty()) OpenImageFiles.back()->Close();
+}
+
+// Where the copies' folders are made: $TMPDIR, or /tmp.
+static std::string TemporaryBase() {
+    const char* base = getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
 }
 
 // The host folder of the open files' copies: made when a copy is wanted, removed
@@ -60,9 +74,13 @@ static const std::string& Temporaries() {
     if (!registered) atexit(StoreEveryOpenFile);
     registered = true;
     if (TemporaryDirectory.empty()) {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qorval-image-XXXXXX";
-        if (mkdtemp(&pattern[0])) TemporaryDirectory = pattern;
+        std::string pattern = TemporaryBase() + "/" + TemporaryPrefix +
+                              std::to_string(getpid()) + "-XXXXXX";
+        if (mkdtemp(&pattern[0])) {
+            TemporaryDirectory = pattern;
+            TemporaryHold = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (TemporaryHold >= 0) flock(TemporaryHold, LOCK_EX | LOCK_NB);
+        }
     }
     return TemporaryDirectory;
 }
@@ -78,15 +96,56 @@ static std::string NewHostFile() {
 // at once (a Ctrl-Break at a prompt ends it without exit handlers) leaves nothing.
 static void DropHostFile(const std::string& hostFile) {
     if (!hostFile.empty()) unlink(hostFile.c_str());
-    if (!TemporaryDirectory.empty() && rmdir(TemporaryDirectory.c_str()) == 0)
+    if (!TemporaryDirectory.empty() && rmdir(TemporaryDirectory.c_str()) == 0) {
         TemporaryDirectory.clear();
+        if (TemporaryHold >= 0) close(TemporaryHold);
+        TemporaryHold = -1;
+    }
 }
 
-// Gives up an open that failed half-way: 5, access denied.
-static uint16_t Abandon(int fd, const std::string& hostFile) {
-    close(fd);
+// True when the copies' folder `name` (open on `folder`) is one a run of this
+// user left when it was killed: its process is gone and no one holds its lock.
+static bool IsLeftBehind(const char* name, int folder) {
+    char* end;
+    long pid = strtol(name + sizeof TemporaryPrefix - 1, &end, 10);
+    if (pid <= 0 || *end != '-' || pid == getpid()) return false;
+    if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) return false;  // running, or another user's
+    struct stat st;
+    return fstat(folder, &st) == 0 && st.st_uid == geteuid() &&
+           flock(folder, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the copies' folders that runs ended by a kill or a power cut left behind.
+static void RemoveLeftTemporaries() {
+    DIR* base = opendir(TemporaryBase().c_str());
+    if (!base) return;
+    while (struct dirent* d = readdir(base)) {
+        if (std::strncmp(d->d_name, TemporaryPrefix, sizeof TemporaryPrefix - 1) != 0) continue;
+        int folder = openat(dirfd(base), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        if (IsLeftBehind(d->d_name, folder)) {
+            if (DIR* copies = fdopendir(dup(folder))) {  // numbered plain files only
+                while (struct dirent* c = readdir(copies))
+                    if (c->d_name[0] != '.') unlinkat(folder, c->d_name, 0);
+                closedir(copies);
+            }
+            unlinkat(dirfd(base), d->d_name, AT_REMOVEDIR);
+        }
+        close(folder);
+    }
+    closedir(base);
+}
+
+// Gives up an open that failed half-way with `error`.
+static uint16_t Abandon(int fd, const std::string& hostFile, uint16_t error) {
+    if (fd >= 0) close(fd);
     DropHostFile(hostFile);
-    return DosErrorAccessDenied;
+    return error;
+}
+
+// True for the errors of a name that is not there: its entry or its directory.
+static bool SaysAbsent(uint16_t error) {
+    return error == DosErrorFileNotFound || error == DosErrorPathNotFound;
 }
 
 static uint64_t HostSize(int descriptor) {
@@ -128,7 +187,7 @@ uint16_t ImageFile::BeforeRead() {
     bool fetched = !hostFile.empty() && FetchImageFile(*Volume, Path, hostFile) &&
                    ReplaceDescriptor(Descriptor, hostFile, O_RDONLY);
     DropHostFile(hostFile);  // the descriptor holds the copy from now on
-    return fetched ? 0 : DosErrorAccessDenied;
+    return fetched ? 0 : DosErrorDiskRead;
 }
 
 // The clusters the other open files of the volume will take when they are stored,
@@ -168,10 +227,10 @@ uint16_t ImageFile::WriteRoom(uint16_t count) {
 uint16_t ImageFile::Store() {
     if (!Changed) return 0;
     Changed = false;
-    if (!StoreImageFile(*Volume, HostFile, Path)) return ImageWriteError;
+    if (StoreImageFile(*Volume, HostFile, Path)) return DosErrorDiskWrite;
     OwnClusters = (uint32_t)ImageClusters(*Volume, HostSize(Descriptor));
     if (KeptAttr && !SetImageAttributes(*Volume, Path, KeptAttr | DosAttrArchive))
-        return ImageWriteError;
+        return DosErrorDiskWrite;
     return 0;
 }
 
@@ -205,12 +264,19 @@ private:
 };
 
 std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem) {
+    static bool swept;
+    if (!swept) RemoveLeftTemporaries();
+    swept = true;
     auto volume = std::make_shared<ImageVolume>();
     volume->Place = place;
-    if (!ImageListing(*volume, {})) {
+    const std::vector<ImageEntry>* root;
+    if (ImageListing(*volume, {}, &root)) {
         // What mtools says, for the one line: its first line, or why it did not run.
         MtoolsOutcome tried = RunMtools("mdir", place, {"-f", "::/"});
         std::string said = tried.Errors.substr(0, tried.Errors.find('\n'));
+        // mtools names the image as it was given it: by the program's descriptor.
+        for (size_t at; (at = said.find(MtoolsImageName)) != std::string::npos;)
+            said.replace(at, std::strlen(MtoolsImageName), place.File);
         if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
         *problem = "mtools cannot read its FAT volume" +
                    (said.empty() ? std::string() : ": " + said);
@@ -222,8 +288,8 @@ std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string*
 uint16_t ImageDrive::Search(const DosName& pattern, uint8_t mask,
                             std::vector<DosFoundEntry>* found) {
     ImagePath directory(pattern.Parts.begin(), pattern.Parts.end() - 1);
-    const std::vector<ImageEntry>* listing = ImageListing(*Volume, directory);
-    if (!listing) return DosErrorPathNotFound;
+    const std::vector<ImageEntry>* listing;
+    if (uint16_t error = ImageListing(*Volume, directory, &listing)) return error;
     for (const ImageEntry& e : *listing)
         if (SearchAdmits(e.Attr, mask) && MatchesPattern(e.Name, pattern.Parts.back()))
             found->push_back(FoundEntry(e.Name, e.Attr, e.Time, e.Size));
@@ -238,7 +304,8 @@ uint16_t ImageDrive::Attributes(const DosName& name, uint8_t* attr) {
 }
 
 bool ImageDrive::IsDirectory(const DosName& name) {
-    return ImageListing(*Volume, name.Parts) != nullptr;
+    const std::vector<ImageEntry>* listing;
+    return ImageListing(*Volume, name.Parts, &listing) == 0;
 }
 
 uint16_t ImageDrive::SetAttributes(const DosName& name, uint8_t attr) {
@@ -251,10 +318,11 @@ uint16_t ImageDrive::SetAttributes(const DosName& name, uint8_t attr) {
 
 uint16_t ImageDrive::RemoveDirectory(const DosName& name) {
     ImageEntry entry;
-    if (Find(name, &entry) != 0) return DosErrorPathNotFound;
+    uint16_t error = Find(name, &entry);
+    if (error) return SaysAbsent(error) ? DosErrorPathNotFound : error;
     if (!(entry.Attr & DosAttrDirectory)) return DosErrorAccessDenied;
-    const std::vector<ImageEntry>* listing = ImageListing(*Volume, name.Parts);
-    if (!listing) return DosErrorPathNotFound;
+    const std::vector<ImageEntry>* listing;
+    if ((error = ImageListing(*Volume, name.Parts, &listing))) return error;
     for (const ImageEntry& e : *listing)
         if (e.Name != "." && e.Name != "..") return DosErrorAccessDenied;  // not empty
     return RemoveImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
@@ -291,7 +359,7 @@ uint16_t ImageDrive::Rename(const DosName& from, const char* to) {
     if (target.Drive != from.Drive) return DosErrorNotSameDevice;
     error = Find(target, &existing);
     if (error == 0) return DosErrorAccessDenied;
-    if (error != DosErrorFileNotFound) return DosErrorPathNotFound;
+    if (error != DosErrorFileNotFound) return SaysAbsent(error) ? DosErrorPathNotFound : error;
     return RenameImageEntry(*Volume, from.Parts, target.Parts) ? 0 : DosErrorAccessDenied;
 }
 
@@ -300,7 +368,7 @@ uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<Open
     uint16_t error = Find(name, &entry);
     if (how == Opening::Creating) {
         if (error == DosErrorFileNotFound) error = 0, entry = ImageEntry();
-        else if (error) return DosErrorPathNotFound;
+        else if (error) return SaysAbsent(error) ? DosErrorPathNotFound : error;
         else if (uint16_t refused = WriteRefusal(entry)) return refused;
     } else if (error) {
         return error;
@@ -321,16 +389,20 @@ uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<Open
         hostFile = NewHostFile();
         if (hostFile.empty()) return DosErrorAccessDenied;
         fd = open(hostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return Abandon(-1, hostFile);
+        if (fd < 0) return Abandon(-1, hostFile, DosErrorAccessDenied);
     }
     if (how == Opening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
         // contents, if any, are given up: their clusters are free again).
-        if (!StoreImageFile(*Volume, hostFile, name.Parts)) return Abandon(fd, hostFile);
+        // A directory without room for the entry is file not found, as DOSBox gives it
+        // for a full root directory; any other failure is access denied.
+        if (uint16_t failed = StoreImageFile(*Volume, hostFile, name.Parts))
+            return Abandon(fd, hostFile,
+                           failed == DosErrorFileNotFound ? failed : DosErrorAccessDenied);
     } else if (how == Opening::Writing) {
         bool fetched = FetchImageFile(*Volume, name.Parts, hostFile) &&
                        ReplaceDescriptor(fd, hostFile, O_RDWR);
-        if (!fetched) return Abandon(fd, hostFile);
+        if (!fetched) return Abandon(fd, hostFile, DosErrorDiskRead);
     }
     auto file = std::make_unique<ImageFile>(fd, Volume, name.Parts, hostFile, writable);
     if (how == Opening::Writing) {

@@ -1,5 +1,6 @@
 // image_kind.cpp: recognises raw disk images (a FAT volume, an MBR hard disk, a
-// fixed VHD) by their first and last sectors, and names the formats that are not raw.
+// fixed VHD) by their first and last sectors, names the formats that are not raw,
+// and holds the image for the run.
 #include "platform/host/image_kind.h"
 
 #include <errno.h>
@@ -8,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/host/image_check.h"
 
 const uint64_t Sector = 512;
 
@@ -56,17 +60,18 @@ static bool IsFatType(uint8_t type) {
 }
 static bool IsExtendedType(uint8_t type) { return type == 0x05 || type == 0x0F || type == 0x85; }
 
-// One partition of an MBR disk: its number (1 to 4 primary, 5 on logical), type
-// and first byte.
+// One partition of an MBR disk: its number (1 to 4 primary, 5 on logical), type,
+// first byte and length in bytes.
 struct Partition {
     int Number;
     uint8_t Type;
     uint64_t Start;
+    uint64_t Length;
 };
 
 // The partitions of an MBR: the four primary entries (from byte 446, 16 bytes each:
-// 4 type, 8 first sector), then the logical ones along the chain of extended boot
-// records, each holding its partition and the link to the next.
+// 4 type, 8 first sector, 12 sectors), then the logical ones along the chain of
+// extended boot records, each holding its partition and the link to the next.
 static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
     std::vector<Partition> found;
     uint64_t extended = 0;
@@ -74,7 +79,7 @@ static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
         const uint8_t* e = mbr + 446 + 16 * i;
         if (e[4] == 0) continue;
         if (IsExtendedType(e[4]) && !extended) extended = Little32(e + 8) * Sector;
-        else found.push_back({i + 1, e[4], Little32(e + 8) * Sector});
+        else found.push_back({i + 1, e[4], Little32(e + 8) * Sector, Little32(e + 12) * Sector});
     }
     uint64_t link = extended;
     uint8_t ebr[Sector];
@@ -82,7 +87,9 @@ static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
         if (ebr[510] != 0x55 || ebr[511] != 0xAA) break;
         const uint8_t* own = ebr + 446;
         const uint8_t* next = ebr + 462;
-        if (own[4]) found.push_back({number, own[4], link + Little32(own + 8) * Sector});
+        if (own[4])
+            found.push_back({number, own[4], link + Little32(own + 8) * Sector,
+                             Little32(own + 12) * Sector});
         bool more = IsExtendedType(next[4]) && Little32(next + 8);
         link = more ? extended + Little32(next + 8) * Sector : 0;
     }
@@ -118,16 +125,22 @@ static const char* NonRawFormat(const uint8_t* first, const uint8_t* footer) {
     return nullptr;
 }
 
-// True when another program holds a lock on the file, as QEMU does on the images
-// it runs: a record lock (POSIX or open-file) or a whole-file lock (flock).
-static bool LockedElsewhere(int fd) {
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return true;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-    flock(fd, LOCK_UN);
-    return false;
+// True when the last 512 bytes are the footer of a fixed VHD (type 2 at byte 60),
+// which lies after the disk's sectors.
+static bool IsFixedVhdFooter(const uint8_t* footer) {
+    return std::memcmp(footer, "conectix", 8) == 0 && Big32(footer + 60) == 2;
+}
+
+// Holds the image for the whole run, so that no program that asks for a lock
+// writes it meanwhile: an open-file lock over the whole file (QEMU asks for such
+// locks on the images it runs) and a whole-file flock. False when another program
+// holds either; a file system that has no such locks is no refusal.
+static bool HoldImage(int fd, bool writable) {
+    struct flock whole = {};
+    whole.l_type = writable ? F_WRLCK : F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) return false;
+    return flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 // Fills `problem` and returns false.
@@ -136,67 +149,142 @@ static bool Refuse(std::string* problem, const std::string& text) {
     return false;
 }
 
-bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
-                     std::string* problem) {
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
-    // A file, or a block device (a card or disk of a real DOS PC): its size is
-    // where it ends.
+// What a file that is neither a folder nor a disk image is, for the refusal.
+static const char* KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// Opens the image for reading and writing (for reading only when it may not be
+// written), never waiting: a FIFO or a device that would block is refused, not
+// waited for. The descriptor is 10 or above, clear of the ones mtools is given.
+// -1, with `problem` filled, when it is no file or block device.
+static int OpenImage(const std::string& file, bool* writable, std::string* problem) {
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(file.c_str(), O_RDWR | flags);
+    *writable = fd >= 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
+        fd = open(file.c_str(), O_RDONLY | flags);
+    if (fd < 0) {
+        Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+        return -1;
+    }
     struct stat st;
+    if (fstat(fd, &st) != 0) {
+        Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+        Refuse(problem, std::string("not a folder, nor a disk image (") + KindOfFile(st.st_mode) + ")");
+    } else {
+        int held = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        if (held < 0) Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+        else fcntl(held, F_SETFL, fcntl(held, F_GETFL) & ~O_NONBLOCK);
+        close(fd);
+        return held;
+    }
+    close(fd);
+    return -1;
+}
+
+// The bytes a FAT volume claims: its sectors (19, or 32 when that is 0) times the
+// bytes of a sector (11).
+static uint64_t VolumeBytes(const uint8_t* boot) {
+    uint32_t total = Little16(boot + 19) ? Little16(boot + 19) : Little32(boot + 32);
+    return (uint64_t)total * Little16(boot + 11);
+}
+
+// The refusal of a volume larger than the room it lies in: a write near its end
+// would land in what follows (another partition, a VHD footer) or past the file.
+static bool RefuseOversized(std::string* problem, const std::string& what, uint64_t claims,
+                            const std::string& room, uint64_t holds) {
+    return Refuse(problem, what + " claims " + std::to_string(claims) + " bytes but " + room +
+                               " holds " + std::to_string(holds) +
+                               ": a write near its end would land outside it");
+}
+
+// True when the volume at `offset` is clean; else false, with the refusal that
+// names what is wrong and how to repair it (`volume`: fsck.fat's command for it).
+static bool RefuseUnclean(int fd, uint64_t offset, const std::string& volume, std::string* problem) {
+    std::string fault = FatVolumeFault(fd, offset);
+    if (fault.empty()) return true;
+    return Refuse(problem, "its FAT volume is not clean (" + fault +
+                               "): repair it first: CHKDSK /F on the emulated PC, or " + volume);
+}
+
+// Locates the volume in the file open on `fd` (of `size` bytes); see LocateFatVolume.
+static bool FindVolume(int fd, uint64_t size, const std::string& file, int partition,
+                       ImageVolumePlace* place, std::string* problem) {
     uint8_t first[Sector] = {0}, footer[Sector] = {0};
-    off_t size = lseek(fd, 0, SEEK_END);
-    bool ok = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) &&
-              size >= (off_t)Sector && ReadSector(fd, 0, first) &&
-              ReadSector(fd, (uint64_t)size - Sector, footer);
-    if (!ok) {
-        close(fd);
+    if (size < Sector || !ReadSector(fd, 0, first) || !ReadSector(fd, size - Sector, footer))
         return Refuse(problem, "not a folder, nor a disk image (too short)");
-    }
-    if (LockedElsewhere(fd)) {
-        close(fd);
-        return Refuse(problem, "another program holds the image locked (an emulator that "
-                               "runs it?): shut that down first");
-    }
-    if (const char* format = NonRawFormat(first, footer)) {
-        close(fd);
+    if (const char* format = NonRawFormat(first, footer))
         return Refuse(problem, std::string(format) + ", not a raw disk image; convert it with: "
                                       "qemu-img convert -O raw " + file + " " + RawName(file));
-    }
-    place->File = file;
+    // The disk's own sectors end where a fixed VHD's footer begins.
+    bool vhd = IsFixedVhdFooter(footer);
+    uint64_t end = vhd ? size - Sector : size;
+    const std::string within = vhd ? "the image before its VHD footer" : "the file";
     if (IsFatBootSector(first)) {
-        close(fd);
         if (partition > 0)
             return Refuse(problem, "a FAT volume without a partition table: drop the @" +
                                        std::to_string(partition));
+        if (VolumeBytes(first) > end)
+            return RefuseOversized(problem, "its FAT volume", VolumeBytes(first), within, end);
         place->Offset = 0;
         place->ClusterBytes = ClusterBytes(first);
-        return true;
+        return RefuseUnclean(fd, 0, "fsck.fat -a " + file, problem);
     }
-    if (first[510] != 0x55 || first[511] != 0xAA) {
-        close(fd);
+    if (first[510] != 0x55 || first[511] != 0xAA)
         return Refuse(problem, "not a folder, nor a FAT disk image (no boot sector or partition table)");
-    }
-    std::vector<Partition> partitions = ReadPartitions(fd, first);
-    for (const Partition& p : partitions) {
+    for (const Partition& p : ReadPartitions(fd, first)) {
         if (partition ? p.Number != partition : !IsFatType(p.Type)) continue;
         uint8_t boot[Sector];
         bool fat = ReadSector(fd, p.Start, boot) && IsFatBootSector(boot);
         if (!fat && !partition) continue;
-        close(fd);
+        std::string name = "partition " + std::to_string(p.Number);
         if (!fat) {
             char type[8];
             std::snprintf(type, sizeof type, "%02Xh", p.Type);
-            return Refuse(problem, "partition " + std::to_string(partition) +
-                                       " (type " + type + ") holds no FAT volume");
+            return Refuse(problem, name + " (type " + type + ") holds no FAT volume");
         }
+        bool cut = p.Start + p.Length > end;  // the partition runs past the disk's end
+        uint64_t room = cut ? end - std::min(end, p.Start) : p.Length;
+        if (VolumeBytes(boot) > room)
+            return RefuseOversized(problem, "the FAT volume of " + name, VolumeBytes(boot),
+                                   cut ? within + " from its start" : name, room);
         place->Offset = p.Start;
         place->ClusterBytes = ClusterBytes(boot);
-        return true;
+        return RefuseUnclean(fd, p.Start,
+                             "fsck.fat -a on " + name + " (/dev/loopN after sudo losetup -o " +
+                                 std::to_string(p.Start) + " -f --show " + file + ")",
+                             problem);
     }
-    close(fd);
     if (partition)
         return Refuse(problem, "the disk has no partition " + std::to_string(partition));
     return Refuse(problem, "the disk has no FAT partition");
+}
+
+bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
+                     std::string* problem) {
+    bool writable;
+    int fd = OpenImage(file, &writable, problem);
+    if (fd < 0) return false;
+    if (!HoldImage(fd, writable)) {
+        close(fd);
+        return Refuse(problem, "another program holds the image locked (an emulator that "
+                               "runs it?): shut that down first");
+    }
+    // A file, or a block device (a card or disk of a real DOS PC): its size is
+    // where it ends.
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (size < 0 || !FindVolume(fd, (uint64_t)size, file, partition, place, problem)) {
+        close(fd);
+        return false;
+    }
+    place->File = file;
+    place->Descriptor = fd;
+    return true;
 }
 
 void SplitPartitionSuffix(const std::string& text, std::string* file, int* partition) {

@@ -10,10 +10,14 @@
 // a FAT boot sector (a floppy or a disk without a partition table), else the first
 // FAT partition of its MBR, or partition `partition` (1 to 4 the primary ones, 5 on
 // the logical ones of an extended partition) when it is not 0. A fixed VHD is a raw
-// image with a 512-byte footer and reads as one. False, with what is wrong in
-// `problem` (a phrase to follow the option it came from), for a file that is no
-// such image: images that are not raw (dynamic VHD, qcow2, VDI, VMDK, VHDX) are
-// named with the command that converts them.
+// image with a 512-byte footer and reads as one. The image stays open in
+// `place->Descriptor`, locked against every other program that asks for a lock,
+// until the descriptor is closed. False, with what is wrong in `problem` (a phrase
+// to follow the option it came from), for a file that is no such image (images
+// that are not raw, dynamic VHD, qcow2, VDI, VMDK, VHDX, are named with the command
+// that converts them), for one another program holds locked, for a volume larger
+// than its partition or the file, and for a volume that is not clean (named with
+// the command that repairs it).
 bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
                      std::string* problem);
 

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,10 @@
 #include <cstring>
 
 extern char** environ;
+
+// The descriptor the image has in an mtools command, and so its name there.
+const int ImageDescriptorThere = 3;
+const char MtoolsImageName[] = "/proc/self/fd/3";
 
 std::string MtoolsPath(const std::vector<std::string>& parts) {
     std::string path = "::/";
@@ -21,24 +26,64 @@ std::string MtoolsPath(const std::vector<std::string>& parts) {
     return path;
 }
 
-// The environment of an mtools command: the program's own, with mtools' settings
-// put first so that a user's MTOOLS_* variables or ~/.mtoolsrc change nothing.
-static std::vector<std::string> MtoolsEnvironment() {
-    static const char* const Settings[] = {
-        "MTOOLSRC=/dev/null",     // no configuration file
-        "MTOOLS_SKIP_CHECK=1",    // no refusal of an unusual boot sector or FAT
-        "MTOOLS_NO_VFAT=1",       // 8.3 names only, as DOS makes them
-        "MTOOLS_LOWER_CASE=0",    // names as stored
-        "MTOOLS_TWENTY_FOUR_HOUR_CLOCK=1",
-        "LC_ALL=C",               // plain digits and ASCII in the listings
-    };
-    std::vector<std::string> env(std::begin(Settings), std::end(Settings));
-    for (char** e = environ; *e; e++) {
-        if (std::strncmp(*e, "MTOOLS", 6) == 0 || std::strncmp(*e, "LC_", 3) == 0 ||
-            std::strncmp(*e, "LANG=", 5) == 0)
+// mtools takes and prints a DOS name's bytes in code page 862 (the Hebrew DOS code
+// page, which holds a letter for every byte from 128 up) as UTF-8. `text` in one
+// encoding converted to the other; a sequence that does not convert (none from
+// mtools, which prints what it read) comes out as "?".
+static std::string Converted(const std::string& text, const char* to, const char* from) {
+    iconv_t conversion = iconv_open(to, from);
+    if (conversion == (iconv_t)-1) return text;
+    std::string out;
+    char* in = const_cast<char*>(text.data());
+    size_t left = text.size();
+    char block[4096];
+    while (left > 0) {
+        char* at = block;
+        size_t room = sizeof block;
+        if (iconv(conversion, &in, &left, &at, &room) == (size_t)-1 && errno != E2BIG) {
+            out.append(block, (size_t)(at - block));
+            out += '?';
+            in++;  // past the byte that does not convert
+            left--;
             continue;
-        env.push_back(*e);
+        }
+        out.append(block, (size_t)(at - block));
     }
+    iconv_close(conversion);
+    return out;
+}
+
+// mtools' settings: every one that changes what it reads, writes or prints, given
+// in the environment, which mtools reads after its configuration files (whatever
+// /etc/mtools.conf says is overruled; ~/.mtoolsrc and ~/.mcwd are not read at all).
+static const char* const MtoolsSettings[] = {
+    "MTOOLSRC=/dev/null",           // no configuration file named by the user
+    "HOME=/dev/null",               // no ~/.mtoolsrc, no ~/.mcwd
+    "MTOOLS_SKIP_CHECK=1",          // no refusal of an unusual boot sector or FAT
+    "MTOOLS_NO_VFAT=1",             // 8.3 names only, as DOS makes them
+    "MTOOLS_LOWER_CASE=0",          // names as stored
+    "MTOOLS_DOTTED_DIR=0",          // mdir's own columns, which the listing reads
+    "MTOOLS_NAME_NUMERIC_TAIL=1",
+    "MTOOLS_TWENTY_FOUR_HOUR_CLOCK=1",
+    "MTOOLS_DATE_STRING=yyyy-mm-dd",
+    "DEFAULT_CODEPAGE=862",         // DOS names' bytes from 128 up
+    "LC_ALL=C.UTF-8",               // ... printed and taken as UTF-8, digits plain
+};
+
+// True for an inherited variable that mtools would read: its settings, the locale,
+// the files it reads its settings from.
+static bool MtoolsReads(const char* variable) {
+    static const char* const Prefixes[] = {"MTOOLS", "LC_", "LANG=", "LANGUAGE=", "HOME=",
+                                           "MCWD=", "DEFAULT_CODEPAGE="};
+    for (const char* prefix : Prefixes)
+        if (std::strncmp(variable, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+static std::vector<std::string> MtoolsEnvironment() {
+    std::vector<std::string> env(std::begin(MtoolsSettings), std::end(MtoolsSettings));
+    for (char** e = environ; *e; e++)
+        if (!MtoolsReads(*e)) env.push_back(*e);
     return env;
 }
 
@@ -70,9 +115,11 @@ static void Drain(int out, int err, MtoolsOutcome* outcome) {
 MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
                         const std::vector<std::string>& arguments) {
     MtoolsOutcome outcome;
-    std::vector<std::string> args = {command, "-i",
-                                     place.File + "@@" + std::to_string(place.Offset)};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+    // "|nolock": mtools takes no lock of its own, which would wait for the program's.
+    std::string image = std::string(MtoolsImageName) + "|nolock@@" + std::to_string(place.Offset);
+    std::vector<std::string> args = {command, "-i", image};
+    for (const std::string& a : arguments)
+        args.push_back(a.compare(0, 3, "::/") == 0 ? Converted(a, "UTF-8", "CP862") : a);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -93,6 +140,7 @@ MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, place.Descriptor, ImageDescriptorThere);
     // A command of its own process group: a Ctrl-C typed at the terminal reaches the
     // program, never an mtools command halfway through writing the volume.
     posix_spawnattr_t attributes;
@@ -111,6 +159,7 @@ MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.Output = Converted(outcome.Output, "CP862", "UTF-8");
     } else {
         outcome.Errors = std::string(command) + ": " + std::strerror(spawned);
     }

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-// Where a FAT volume lies: the image file and the byte offset of its boot sector,
-// and the size of its clusters (from the boot sector), in which it gives out space.
+// Where a FAT volume lies: the image, open (and held locked) for the whole run, the
+// byte offset of its boot sector, and the size of its clusters (from the boot
+// sector), in which it gives out space. `File` is the name the user gave, for
+// messages only: every command reaches the image through `Descriptor`.
 struct ImageVolumePlace {
     std::string File;
+    int Descriptor = -1;
     uint64_t Offset = 0;
     uint32_t ClusterBytes = 512;
 };
 
-// What an mtools command left: its exit status (0 = done), standard output and
-// standard error.
+// What an mtools command left: its exit status (0 = done), standard output (its
+// DOS names as the volume's own bytes) and standard error.
 struct MtoolsOutcome {
     int Status = -1;
     std::string Output;
@@ -28,10 +31,18 @@ struct MtoolsOutcome {
 // the parts {"WINDOWS", "WIN.INI"}; "::/" for the root.
 std::string MtoolsPath(const std::vector<std::string>& parts);
 
-// Runs `command` (mdir, mattrib, mcopy, ...) with `-i FILE@@OFFSET` put before
-// `arguments`. mtools reads no configuration file, checks no FAT consistency at
-// start (the volume is the user's, and DOS reads it as it is), makes no long names
-// and prints in the C locale, so its output is the same on every machine.
+// The name mtools knows the image by (its descriptor 3), as its messages give it.
+extern const char MtoolsImageName[];
+
+// Runs `command` (mdir, mattrib, mcopy, ...) on the volume at `place`, with
+// `arguments` after the image option. The image is handed down as the program's
+// own descriptor (its name in the command is /proc/self/fd/3, which mtools takes
+// as it stands), so no user text reaches mtools' name expansion or a shell, and
+// the file checked is the file written. mtools' settings come from its
+// environment alone, which wins over its configuration files: no lock of its own
+// (the program holds the image), no check of an unusual boot sector, 8.3 names
+// only, names in code page 862 read and written as UTF-8, and fixed formats for
+// dates and times. A DOS name in `arguments` is given as its bytes on the volume.
 MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
                         const std::vector<std::string>& arguments);
 

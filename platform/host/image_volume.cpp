@@ -3,12 +3,27 @@
 #include "platform/host/image_volume.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/host/dos_names.h"
 #include "platform/platform.h"
+
+ImageVolume::~ImageVolume() {
+    if (Place.Descriptor >= 0) close(Place.Descriptor);
+}
+
+// Runs an mtools command that writes the volume, then writes the image out to its
+// disk. False when the command failed or the image could not be written out.
+static bool ChangeVolume(ImageVolume& volume, const char* command,
+                         const std::vector<std::string>& arguments, MtoolsOutcome* outcome = nullptr) {
+    MtoolsOutcome done = RunMtools(command, volume.Place, arguments);
+    bool synced = fsync(volume.Place.Descriptor) == 0;
+    if (outcome) *outcome = done;
+    return done.Status == 0 && synced;
+}
 
 static std::string DirectoryKey(const ImagePath& directory) {
     std::string key;
@@ -163,35 +178,44 @@ static bool ParseImageListing(const std::string& mdirOutput, const std::string& 
     return at == entries->size();
 }
 
-const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath& directory) {
+uint16_t ImageListing(ImageVolume& volume, const ImagePath& directory,
+                      const std::vector<ImageEntry>** listing) {
     std::string key = DirectoryKey(directory);
     auto cached = volume.Listings.find(key);
-    if (cached != volume.Listings.end()) return &cached->second;
+    if (cached != volume.Listings.end()) {
+        *listing = &cached->second;
+        return 0;
+    }
     if (!directory.empty()) {  // every component must be a directory
         ImageEntry entry;
-        if (FindImageEntry(volume, directory, &entry) != 0 || !(entry.Attr & DosAttrDirectory))
-            return nullptr;
+        uint16_t error = FindImageEntry(volume, directory, &entry);
+        if (error == DosErrorFileNotFound || (!error && !(entry.Attr & DosAttrDirectory)))
+            return DosErrorPathNotFound;
+        if (error) return error;
     }
+    // The directory exists: a listing that fails is a read error, never an absence.
     // Without -f mdir counts the free clusters too, which costs no command more.
-    MtoolsOutcome listing = RunMtools("mdir", volume.Place, {"-a", MtoolsPath(directory)});
-    if (listing.Status != 0) return nullptr;
+    MtoolsOutcome entries = RunMtools("mdir", volume.Place, {"-a", MtoolsPath(directory)});
+    if (entries.Status != 0) return DosErrorDiskRead;
     std::string pattern = directory.empty() ? "::/*" : MtoolsPath(directory) + "/*";
     // An empty root has nothing for mattrib to show, which it reports as an error.
     MtoolsOutcome attributes = RunMtools("mattrib", volume.Place, {"-X", pattern});
-    std::vector<ImageEntry> entries;
+    std::vector<ImageEntry> parsed;
     int64_t freeBytes;
-    if (!ParseImageListing(listing.Output, attributes.Output, &entries, &freeBytes)) return nullptr;
+    if (!ParseImageListing(entries.Output, attributes.Output, &parsed, &freeBytes))
+        return DosErrorDiskRead;
     if (freeBytes >= 0) {
         volume.FreeBytes = freeBytes;
         volume.FreeExact = true;
     }
-    return &(volume.Listings[key] = entries);
+    *listing = &(volume.Listings[key] = parsed);
+    return 0;
 }
 
 uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* entry) {
     if (path.empty()) return DosErrorPathNotFound;
-    const std::vector<ImageEntry>* listing = ImageListing(volume, ParentOf(path));
-    if (!listing) return DosErrorPathNotFound;
+    const std::vector<ImageEntry>* listing;
+    if (uint16_t error = ImageListing(volume, ParentOf(path), &listing)) return error;
     for (const ImageEntry& e : *listing) {
         if (e.Name == path.back() && e.Name != "." && e.Name != "..") {
             *entry = e;
@@ -221,7 +245,7 @@ bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::strin
     return RunMtools("mcopy", volume.Place, {"-n", MtoolsPath(path), hostFile}).Status == 0;
 }
 
-bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path) {
+uint16_t StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path) {
     // The new contents take their clusters; the old ones, if the listing at hand
     // shows them, are given back.
     struct stat st;
@@ -232,23 +256,27 @@ bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const Imag
         for (const ImageEntry& e : cached->second)
             if (e.Name == path.back()) taken -= std::min(taken, ImageClusters(volume, e.Size));
     DropListing(volume, ParentOf(path), taken);
-    return RunMtools("mcopy", volume.Place, {"-o", hostFile, MtoolsPath(path)}).Status == 0;
+    MtoolsOutcome outcome;
+    if (ChangeVolume(volume, "mcopy", {"-o", hostFile, MtoolsPath(path)}, &outcome)) return 0;
+    // mtools' words for a directory that cannot take another entry.
+    bool full = outcome.Errors.find("No directory slots") != std::string::npos;
+    return full ? DosErrorFileNotFound : DosErrorDiskWrite;
 }
 
 bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path) {
     DropListing(volume, ParentOf(path), 1);
-    return RunMtools("mmd", volume.Place, {MtoolsPath(path)}).Status == 0;
+    return ChangeVolume(volume, "mmd", {MtoolsPath(path)});
 }
 
 bool DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
     DropListing(volume, ParentOf(path), 0);
-    return RunMtools("mdel", volume.Place, {MtoolsPath(path)}).Status == 0;
+    return ChangeVolume(volume, "mdel", {MtoolsPath(path)});
 }
 
 bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path) {
     volume.Listings.erase(DirectoryKey(path));
     DropListing(volume, ParentOf(path), 0);
-    return RunMtools("mrd", volume.Place, {MtoolsPath(path)}).Status == 0;
+    return ChangeVolume(volume, "mrd", {MtoolsPath(path)});
 }
 
 bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to) {
@@ -258,7 +286,7 @@ bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePat
         volume.Listings.clear();
     DropListing(volume, ParentOf(from), 0);
     DropListing(volume, ParentOf(to), 0);
-    return RunMtools("mren", volume.Place, {MtoolsPath(from), MtoolsPath(to)}).Status == 0;
+    return ChangeVolume(volume, "mren", {MtoolsPath(from), MtoolsPath(to)});
 }
 
 bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr) {
@@ -269,5 +297,5 @@ bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr
     args.push_back(attr & DosAttrSystem ? "+s" : "-s");
     args.push_back(attr & DosAttrArchive ? "+a" : "-a");
     args.push_back(MtoolsPath(path));
-    return RunMtools("mattrib", volume.Place, args).Status == 0;
+    return ChangeVolume(volume, "mattrib", args);
 }

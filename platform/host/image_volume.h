@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/handles.h"
 #include "platform/host/image_tools.h"
 
 // A path on the volume: its components from the root, upper-case 8.3 names.
@@ -24,6 +25,11 @@ struct ImageEntry {
 };
 
 struct ImageVolume {
+    ImageVolume() = default;
+    ImageVolume(const ImageVolume&) = delete;
+    ImageVolume& operator=(const ImageVolume&) = delete;
+    ~ImageVolume();  // closes the image, which gives up the program's hold on it
+
     ImageVolumePlace Place;
     // Listings in directory order, by the directory's path ("" the root, "FONTS\SUB").
     std::map<std::string, std::vector<ImageEntry>> Listings;
@@ -34,12 +40,14 @@ struct ImageVolume {
     bool FreeExact = false;
 };
 
-// The entries of a directory, "." and ".." included, in the directory's order;
-// null when the path names no directory.
-const std::vector<ImageEntry>* ImageListing(ImageVolume& volume, const ImagePath& directory);
+// The entries of a directory, "." and ".." included, in the directory's order, in
+// `*listing`: 0, 3 when the path names no directory, 100 (disk read error) when
+// mtools cannot read it.
+uint16_t ImageListing(ImageVolume& volume, const ImagePath& directory,
+                      const std::vector<ImageEntry>** listing);
 
 // Finds the entry a path names (never "." or ".."): 0, 2 when its directory holds
-// no such entry, 3 when the directory does not exist.
+// no such entry, 3 when the directory does not exist, 100 when it cannot be read.
 uint16_t FindImageEntry(ImageVolume& volume, const ImagePath& path, ImageEntry* entry);
 
 // The bytes free on the volume, as mtools counts them now.
@@ -51,13 +59,17 @@ int64_t ImageFreeAtLeast(ImageVolume& volume);
 // The clusters a file of `bytes` takes on the volume.
 uint64_t ImageClusters(const ImageVolume& volume, uint64_t bytes);
 
-// Moves a file's contents out to a host file, or in from one (making or replacing
-// the entry, with normal attributes). False when mtools could not; a store that
-// fails for want of room leaves no entry behind (mtools removes it).
+// Moves a file's contents out to a host file (false when mtools could not), or in
+// from one, making or replacing the entry with normal attributes: 0, 2 when the
+// directory has no room for another entry (a full root directory), 101 (disk
+// write error, as a full disk is) when mtools could not (a store that fails for want of room leaves no entry behind: mtools
+// removes it).
 bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::string& hostFile);
-bool StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path);
+uint16_t StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path);
 
-// Changes to entries; false when mtools could not make them.
+// Changes to entries; false when mtools could not make them. Every change (and
+// every store) is written out to the image's disk before the call returns, so
+// that a power cut finds the changes on the disk in the order they were made.
 bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path);
 bool DeleteImageFile(ImageVolume& volume, const ImagePath& path);
 bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path);

@@ -10,8 +10,8 @@ they were, and fsck.fat -n finds the volume clean. A run that changes nothing (t
 answer N, a second install, a Ctrl-Break at the prompt) leaves the image's bytes
 as they were, and no host copies behind. Every file in REFUSED gets exit
 code 2, one line on standard error that names what is wrong (and for an image that
-is not raw, the qemu-img command that converts it) before the usual Try line, and
-is left unchanged.
+is not raw, the qemu-img command that converts it; for one that is not clean, the
+repair) before the usual Try line, and is left unchanged.
 The full-floppy runs install on a floppy with little room left, for a range of free
 space: each run ends in 0 or runtime error 101 (or 3, when the font directory found
 no room), WIN.INI is its old or its new self, its backup is whole once it is new,
@@ -27,6 +27,7 @@ import os
 import select
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -182,6 +183,63 @@ def locked(work):
 HOLDERS = []  # the lock holders, ended after the run
 
 
+def oversized_partition(work):
+    """Two partitions, the first holding a volume that claims twice its room (into the
+    second, whose boot sector mkfs writes afterwards): refused on @1."""
+    path = os.path.join(work, 'overlap.img')
+    mbr_disk(path, 63 + 2 * 4096, [(0x06, 63, 4096), (0x06, 63 + 4096, 4096)])
+    mkfs(path, 63, 8192, '-F', '16', '-s', '1')
+    mkfs(path, 63 + 4096, 4096, '-F', '12')
+    return path, '@1'
+
+
+def covering_vhd_footer(work):
+    """A fixed VHD of a bare volume whose boot sector claims the footer's sector too."""
+    path = os.path.join(work, 'floppy.vhd')
+    tool('mkfs.fat', '-C', path, '1440')
+    footer = bytearray(SECTOR)
+    footer[0:8] = b'conectix'
+    footer[60:64] = struct.pack('>I', 2)  # 60: disk type, fixed
+    with open(path, 'ab') as f:
+        f.write(footer)
+    write_sector(path, 0, patched_total(path, 2881))
+    return path, ''
+
+
+def cut_short(work):
+    """A floppy image whose file ends before its volume does."""
+    path = os.path.join(work, 'short.img')
+    tool('mkfs.fat', '-C', path, '1440')
+    os.truncate(path, 1400 * 1024)
+    return path, ''
+
+
+def patched_total(path, sectors):
+    """The boot sector of a bare volume with its 16-bit sector count (19) set."""
+    with open(path, 'rb') as f:
+        boot = bytearray(f.read(SECTOR))
+    boot[19:21] = struct.pack('<H', sectors)
+    return bytes(boot)
+
+
+def fifo(work):
+    path = os.path.join(work, 'disk.img')
+    os.mkfifo(path)
+    return path, ''
+
+
+def lost_clusters(work):
+    """A volume left as a cut-short write leaves it: clusters marked in use that no
+    file holds (the FAT entries of clusters 100 and 101, in both FATs)."""
+    path = os.path.join(work, 'floppy.img')
+    tool('mkfs.fat', '-C', path, '1440')
+    with open(path, 'r+b') as f:
+        for fat in (1, 10):  # the FATs start at sectors 1 and 10 of a 1.44 MB floppy
+            f.seek(fat * SECTOR + 150)  # the 12-bit entries 100 and 101: 3 bytes from 150
+            f.write(b'\x65\xf0\xff')
+    return path, ''
+
+
 def not_an_image(work):
     path = os.path.join(work, 'notes.txt')
     with open(path, 'wb') as f:
@@ -198,14 +256,22 @@ REFUSED = [
     ('no partition 3', suffixed('@3'), ['no partition 3']),
     ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
     ('an image another program holds locked', locked, ['another program holds the image locked']),
+    ('a volume larger than its partition', oversized_partition,
+     ['the FAT volume of partition 1 claims 4194304 bytes but partition 1 holds 2097152']),
+    ('a volume over the VHD footer', covering_vhd_footer,
+     ['its FAT volume claims 1475072 bytes but the image before its VHD footer holds 1474560']),
+    ('a volume longer than the file', cut_short, ['but the file holds 1433600']),
+    ('a FIFO', fifo, ['not a folder, nor a disk image (a FIFO)']),
+    ('an unclean volume', lost_clusters,
+     ['its FAT volume is not clean (2 clusters in use that no file holds)', 'fsck.fat -a']),
 ]
 
 
 # ---- Checks -------------------------------------------------------------------------------
 
-def run(qorval, drive, keys=b'Y'):
+def run(qorval, drive, keys=b'Y', timeout=60):
     return subprocess.run([qorval, '--drive', 'C=' + drive] + OPTIONS, input=keys,
-                          capture_output=True, timeout=60)
+                          capture_output=True, timeout=timeout)
 
 
 def digest_outside(path, offset, length):
@@ -273,10 +339,21 @@ def check_kind(qorval, build, reference, work):
     return problems
 
 
+def digest_of(path):
+    """The file's digest; a FIFO, which has no bytes to keep, is its kind."""
+    if stat.S_ISFIFO(os.stat(path).st_mode):
+        return 'a FIFO'
+    with open(path, 'rb') as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
 def check_refused(qorval, build, words, work):
     path, suffix = build(work)
-    before = hashlib.sha256(open(path, 'rb').read()).hexdigest()
-    done = run(qorval, path + suffix)
+    before = digest_of(path)
+    try:
+        done = run(qorval, path + suffix, timeout=10)
+    except subprocess.TimeoutExpired:
+        return ['no end within 10 s']
     lines = done.stderr.decode(errors='replace').splitlines()
     problems = []
     if (done.returncode != 2 or done.stdout or len(lines) != 2 or
@@ -284,7 +361,7 @@ def check_refused(qorval, build, words, work):
         problems.append('exit %d, stdout %r, stderr %r: want 2, nothing, one line and the '
                         'Try line' % (done.returncode, done.stdout, lines))
     problems += ['the line lacks %r: %r' % (w, lines[:1]) for w in words if w not in lines[0]]
-    if hashlib.sha256(open(path, 'rb').read()).hexdigest() != before:
+    if digest_of(path) != before:
         problems.append('the file changed')
     while HOLDERS:
         holder = HOLDERS.pop()

@@ -1,0 +1,21 @@
+// image_check.h: whether the FAT volume of a disk image is consistent, checked
+// before the program changes anything on it (mtools writes into whatever it
+// finds: a cluster that a cut-short run left in use but marked free is given
+// out again, to a file that then shares it).
+#ifndef QORVAL_IMAGE_CHECK_H
+#define QORVAL_IMAGE_CHECK_H
+
+#include <stdint.h>
+
+#include <string>
+
+// What is wrong with the FAT volume whose boot sector is at byte `offset` of the
+// file open on `fd`, as fsck.fat -n would find it: FAT copies that differ, a
+// directory entry whose cluster chain leaves the volume, runs into a free or bad
+// cluster, is shared with another entry or does not fit the file's size, a
+// directory without its "." and ".." entries, a name no FAT volume holds, clusters
+// in use that no entry holds, a wrong FAT32 free count, the dirty bit. Empty when
+// the volume is clean.
+std::string FatVolumeFault(int fd, uint64_t offset);
+
+#endif

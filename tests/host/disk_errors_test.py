@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""disk_errors_test.py: the host edition on a drive folder whose disk fails, each
+failure one system call made to fail by strace: the run ends with the DOS error a
+DOS program would get (100 disk read error for a read or a look at a directory, 101
+disk write error for a write or a commit, 2 for a directory without room for a new
+entry, as DOSBox gives it for a full root directory), and the disk is as it was.
+
+  disk_errors_test.py --qorval build/qorval
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from checks import run_checks
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DISK = os.path.join(HERE, '..', 'faults', 'disk')  # the typical install
+OPTIONS = ['--cd', 'C:\\FONTS', '--path', 'C:\\DOS;C:\\WINDOWS', '--console', 'raw']
+
+# (what, system call, the host path it is made on, which such call, the error, the
+# exit code). A call on a folder's path is one on its entries too (strace -P).
+CASES = [
+    ('EIO reading WIN.INI', 'read', 'WINDOWS/WIN.INI', 1, 'EIO', 100),
+    ('EIO writing the backup', 'write', 'FONTS/QORVAL.$$$', 1, 'EIO', 101),
+    ('EIO committing the backup', 'fsync', 'FONTS/QORVAL.$$$', 1, 'EIO', 101),
+    ('EIO looking at an entry of C:\\WINDOWS', 'newfstatat', 'WINDOWS', 2, 'EIO', 100),
+    ('no room for the backup in C:\\FONTS', 'openat', 'FONTS/QORVAL.$$$', 1, 'ENOSPC', 2),
+    # The search of the fonts fails as a whole, never a shorter listing: the scan
+    # takes a failed search for an empty directory, and the run installs nothing.
+    ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS', 3, 'EIO', 0),
+]
+
+
+def snapshot(root):
+    """Every file and directory under `root` with its bytes."""
+    found = {}
+    for base, dirs, files in os.walk(root):
+        for name in dirs:
+            found[os.path.relpath(os.path.join(base, name), root)] = None
+        for name in files:
+            with open(os.path.join(base, name), 'rb') as f:
+                found[os.path.relpath(os.path.join(base, name), root)] = f.read()
+    return found
+
+
+def check(qorval, case):
+    what, call, path, when, error, code = case
+    work = tempfile.mkdtemp(prefix='qorval-disk-errors-')
+    try:
+        drive = os.path.join(work, 'C')
+        shutil.copytree(DISK, drive)
+        before = snapshot(drive)
+        done = subprocess.run(
+            ['strace', '-qq', '-o', '/dev/null', '-P', os.path.join(drive, path),
+             '-e', 'trace=' + call, '-e', 'inject=%s:error=%s:when=%d' % (call, error, when),
+             qorval, '--drive', 'C=' + drive] + OPTIONS,
+            input=b'Y', capture_output=True, timeout=60)
+        problems = []
+        last = done.stdout.rstrip(b'\r\n').rpartition(b'\n')[2]
+        if done.returncode != code:
+            problems.append('exit %d, want %d; last line %r' % (done.returncode, code, last))
+        if code > 1 and not last.startswith(b'Runtime error %03d at ' % code):
+            problems.append('the last line is %r' % last)
+        if snapshot(drive) != before:
+            problems.append('the disk changed')
+        return problems
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--qorval', required=True)
+    args = parser.parse_args()
+    if not shutil.which('strace'):
+        sys.exit('error: disk_errors_test.py needs strace (apt-get install strace)')
+    qorval = os.path.abspath(args.qorval)
+    return run_checks([(case[0], lambda case=case: check(qorval, case)) for case in CASES])
+
+
+if __name__ == '__main__':
+    sys.exit(main())
