@@ -4,6 +4,7 @@
 #include "model/catalogue.h"
 #include "platform/platform.h"
 #include "text/console.h"
+#include "text/file_location.h"
 #include "text/run_error.h"
 
 ShortText ScanPattern;
@@ -75,6 +76,9 @@ void ScanFontFiles() {
         FoundFiles[FoundFileCount++] = record;
         error = DosFindNext(&entry);
     }
+    // A search that fails (a read error in the directory) is no empty directory:
+    // the run would install fewer fonts, or another pair, and say nothing.
+    if (error != 0 && !SaysAbsent(error)) RunTimeError(error, "ScanFontFiles");
 }
 
 bool NameBefore(const FoundFile& a, const FoundFile& b) {

@@ -6,8 +6,7 @@
 
 const uint8_t ResolvedPathLimit = 79;
 
-// True when a failed look at a name says that no entry has it.
-static bool SaysAbsent(uint16_t error) {
+bool SaysAbsent(uint16_t error) {
     return error == DosErrorFileNotFound || error == DosErrorPathNotFound || error == DosErrorNoMoreFiles;
 }
 

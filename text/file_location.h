@@ -9,6 +9,11 @@
 
 #include "text/short_text.h"
 
+// True when a failed look at a name (an open, a search, an attribute query)
+// says that no entry has it: DOS errors 2, 3 and 18. Any other failure is a look
+// that could not be made.
+bool SaysAbsent(uint16_t error);
+
 // True when the file is there to be read (the name as written, relative names
 // against the working directory): it opens, and is not a character device.
 bool FileExists(const ShortText& name);

@@ -29,9 +29,8 @@ CASES = [
     ('EIO committing the backup', 'fsync', 'FONTS/QORVAL.$$$', 1, 'EIO', 101),
     ('EIO looking at an entry of C:\\WINDOWS', 'newfstatat', 'WINDOWS', 2, 'EIO', 100),
     ('no room for the backup in C:\\FONTS', 'openat', 'FONTS/QORVAL.$$$', 1, 'ENOSPC', 2),
-    # The search of the fonts fails as a whole, never a shorter listing: the scan
-    # takes a failed search for an empty directory, and the run installs nothing.
-    ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS', 3, 'EIO', 0),
+    # The search of the fonts fails as a whole, never a shorter listing.
+    ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS', 3, 'EIO', 100),
 ]
 
 
