@@ -1,36 +1,68 @@
 // digest.cpp: the digest of a run of bytes.
 #include "text/digest.h"
 
-const uint32_t HashStart = 2166136261u, HashPrime = 16777619u;
-
 void StartDigest(Digest& digest) {
-    digest.Length = 0;
-    digest.Hash = HashStart;
-    digest.Pending = 0;
+    digest.Length = digest.Sum = digest.Weighted = digest.Pending = 0;
+}
+
+static inline uint32_t WordAt(const uint8_t* bytes) {
+    uint32_t word;
+    __builtin_memcpy(&word, bytes, 4);  // little-endian, as the pending bytes
+    return word;
+}
+
+// One word into both sums. The empty asm keeps the compiler from regrouping the
+// additions, which on a 386 costs more registers than it has and more
+// instructions than two additions a word.
+#define ADD_WORD(at)                            \
+    sum += WordAt(at);                          \
+    weighted += sum;                            \
+    asm("" : "+r"(sum), "+r"(weighted))
+
+// Adds the words of `steps` runs of 32 bytes: a function of its own, so that the
+// two sums, the place and the count are all its loop holds.
+__attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* bytes, uint16_t steps) {
+    uint32_t sum = sums[0], weighted = sums[1];
+    for (; steps != 0; steps--, bytes += 32) {
+        ADD_WORD(bytes);
+        ADD_WORD(bytes + 4);
+        ADD_WORD(bytes + 8);
+        ADD_WORD(bytes + 12);
+        ADD_WORD(bytes + 16);
+        ADD_WORD(bytes + 20);
+        ADD_WORD(bytes + 24);
+        ADD_WORD(bytes + 28);
+    }
+    sums[0] = sum;
+    sums[1] = weighted;
 }
 
 void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count) {
-    uint32_t hash = digest.Hash, pending = digest.Pending;
-    uint16_t have = (uint16_t)(digest.Length % 4), i = 0;
-    for (; have != 0 && i < count; i++) {  // complete the pending word first
-        pending |= (uint32_t)bytes[i] << (8 * have);
+    uint16_t have = (uint16_t)(digest.Length % 4);
+    digest.Length += count;
+    uint32_t sums[2] = {digest.Sum, digest.Weighted}, pending = digest.Pending;
+    for (; have != 0 && count != 0; count--) {  // complete the pending word first
+        pending |= (uint32_t)*bytes++ << (8 * have);
         have = (uint16_t)((have + 1) % 4);
         if (have == 0) {
-            hash = (hash ^ pending) * HashPrime;
+            sums[0] += pending;
+            sums[1] += sums[0];
             pending = 0;
         }
     }
-    for (; i + 4 <= count; i = (uint16_t)(i + 4)) {
-        uint32_t word;
-        __builtin_memcpy(&word, bytes + i, 4);  // little-endian, as the pending bytes
-        hash = (hash ^ word) * HashPrime;
+    if (count >= 32) AddRuns(sums, bytes, (uint16_t)(count / 32));
+    bytes += count / 32 * 32;
+    uint32_t sum = sums[0], weighted = sums[1];
+    for (uint16_t words = (uint16_t)(count % 32 / 4); words != 0; words--, bytes += 4) {
+        ADD_WORD(bytes);
     }
-    for (; i < count; i++, have++) pending |= (uint32_t)bytes[i] << (8 * have);
-    digest.Hash = hash;
+    for (uint16_t i = 0; i < count % 4; i++) pending |= (uint32_t)bytes[i] << (8 * i);
+    digest.Sum = sum;
+    digest.Weighted = weighted;
     digest.Pending = pending;
-    digest.Length += count;
 }
 
 bool SameDigest(const Digest& a, const Digest& b) {
-    return a.Length == b.Length && a.Hash == b.Hash && a.Pending == b.Pending;
+    return a.Length == b.Length && a.Sum == b.Sum && a.Weighted == b.Weighted &&
+           a.Pending == b.Pending;
 }

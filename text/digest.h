@@ -5,13 +5,17 @@
 
 #include <stdint.h>
 
-// The length and hash of a run of bytes, in their order: FNV-1a over its 32-bit
-// little-endian words (a quarter of the steps of a hash by bytes), the bytes of a
-// word not yet complete held in Pending. The same bytes give the same digest
-// however they are cut into pieces.
+// The length and two sums of a run of bytes taken as 32-bit little-endian words,
+// each modulo 2^32: Sum adds the words, Weighted adds Sum after each word, so a
+// word counts once for itself and once for every word after it. A changed word
+// changes Sum; a word or a block in another place changes Weighted; a missing
+// one changes the length. Additions only: no step waits for a multiply. The
+// bytes of a word not yet complete are held in Pending. The same bytes give the
+// same digest however they are cut into pieces.
 struct Digest {
     uint32_t Length;
-    uint32_t Hash;
+    uint32_t Sum;
+    uint32_t Weighted;
     uint32_t Pending;
 };
 
