@@ -74,7 +74,8 @@ static void WriteOutHeld(SafeFile& file) {
     file.Held = 0;
 }
 
-void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+// The bytes that do not fit in what is left of the block: a block at a time.
+static void WriteSafeBytesOn(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     while (count > 0) {
         if (file.Held == WriteBlockSize) WriteOutHeld(file);
         uint16_t room = (uint16_t)(WriteBlockSize - file.Held);
@@ -84,6 +85,16 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
         bytes += n;
         count = (uint16_t)(count - n);
     }
+}
+
+void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+    uint16_t held = file.Held;
+    if (held < WriteBlockSize && count <= WriteBlockSize - held) {  // most writes: room in the block
+        __builtin_memcpy(Block + held, bytes, count);
+        file.Held = (uint16_t)(held + count);
+        return;
+    }
+    WriteSafeBytesOn(file, bytes, count);
 }
 
 // Ends the run with `error` at `place`, unless it is 0.

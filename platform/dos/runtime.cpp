@@ -5,9 +5,15 @@
 
 extern "C" {
 
+// By double words, then the last bytes: a string step moves four bytes for the
+// cost of one (the text reader and writer copy lines and blocks with it).
 void* memcpy(void* to, const void* from, size_t n) {
     void* t = to;
-    asm volatile("rep movsb" : "+D"(t), "+S"(from), "+c"(n) : : "memory");
+    size_t words = n / 4;
+    asm volatile("rep movsl\n\tmovl %3, %%ecx\n\trep movsb"
+                 : "+&D"(t), "+&S"(from), "+&c"(words)
+                 : "r"(n % 4)
+                 : "memory");
     return to;
 }
 
