@@ -37,28 +37,29 @@ __attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* byt
     sums[1] = weighted;
 }
 
+// Bytes one at a time into the pending word until a word starts here and 32
+// bytes are left; then as many runs of 32 as there are; then again one at a time.
 void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count) {
-    uint16_t have = (uint16_t)(digest.Length % 4);
-    digest.Length += count;
     uint32_t sums[2] = {digest.Sum, digest.Weighted}, pending = digest.Pending;
-    for (; have != 0 && count != 0; count--) {  // complete the pending word first
+    uint8_t have = (uint8_t)(digest.Length % 4);
+    digest.Length += count;
+    while (count != 0) {
+        if (have == 0 && count >= 32) {
+            AddRuns(sums, bytes, (uint16_t)(count / 32));
+            bytes += count & ~31u;
+            count %= 32;
+            continue;
+        }
         pending |= (uint32_t)*bytes++ << (8 * have);
-        have = (uint16_t)((have + 1) % 4);
-        if (have == 0) {
+        count--;
+        if (++have == 4) {
             sums[0] += pending;
             sums[1] += sums[0];
-            pending = 0;
+            pending = have = 0;
         }
     }
-    if (count >= 32) AddRuns(sums, bytes, (uint16_t)(count / 32));
-    bytes += count / 32 * 32;
-    uint32_t sum = sums[0], weighted = sums[1];
-    for (uint16_t words = (uint16_t)(count % 32 / 4); words != 0; words--, bytes += 4) {
-        ADD_WORD(bytes);
-    }
-    for (uint16_t i = 0; i < count % 4; i++) pending |= (uint32_t)bytes[i] << (8 * i);
-    digest.Sum = sum;
-    digest.Weighted = weighted;
+    digest.Sum = sums[0];
+    digest.Weighted = sums[1];
     digest.Pending = pending;
 }
 
