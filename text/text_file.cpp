@@ -10,7 +10,7 @@ const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
 const uint16_t ErrorTooManyOpenFiles = 4;
 
 static uint8_t Blocks[TextBlockCount][TextBlockSize];
-static TextFile* BlockOwner[TextBlockCount];
+static const void* BlockOwner[TextBlockCount];
 
 void ForgetTextFiles() {
     for (uint16_t k = 0; k < TextBlockCount; k++) BlockOwner[k] = nullptr;
@@ -20,27 +20,25 @@ static void RequireOpen(const TextFile& file, const char* place) {
     if (!file.IsOpen) RunTimeError(ErrorFileNotOpen, place);
 }
 
-// A block for `file`: the one it holds already (opened again without a close), or
-// a free one.
-static uint8_t* TakeBlock(TextFile& file, const char* place) {
+uint8_t* TakeTextBlock(const void* owner, const char* place) {
     for (uint16_t k = 0; k < TextBlockCount; k++)
-        if (BlockOwner[k] == &file) return Blocks[k];
+        if (BlockOwner[k] == owner) return Blocks[k];
     for (uint16_t k = 0; k < TextBlockCount; k++)
         if (BlockOwner[k] == nullptr) {
-            BlockOwner[k] = &file;
+            BlockOwner[k] = owner;
             return Blocks[k];
         }
     RunTimeError(ErrorTooManyOpenFiles, place);
 }
 
-static void ReleaseBlock(TextFile& file) {
+void ReleaseTextBlock(const void* owner) {
     for (uint16_t k = 0; k < TextBlockCount; k++)
-        if (BlockOwner[k] == &file) BlockOwner[k] = nullptr;
+        if (BlockOwner[k] == owner) BlockOwner[k] = nullptr;
 }
 
 static void Open(TextFile& file, const ShortText& name, bool digesting) {
     const char* place = "OpenTextFile";
-    uint8_t* block = TakeBlock(file, place);
+    uint8_t* block = TakeTextBlock(&file, place);
     uint16_t handle;
     uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
     if (error) RunTimeError(error, place);
@@ -61,7 +59,7 @@ void OpenTextForChecking(TextFile& file, const ShortText& name) { Open(file, nam
 void CloseTextFile(TextFile& file) {
     RequireOpen(file, "CloseTextFile");
     file.IsOpen = false;
-    ReleaseBlock(file);
+    ReleaseTextBlock(&file);
     uint16_t error = DosClose(file.Handle);
     if (error) RunTimeError(error, "CloseTextFile");
 }

@@ -9,10 +9,11 @@
 // next read. Every failure ends the run through the run-time error routine.
 // (Files are written by the layer of safe changes, changes/.)
 //
-// An open file holds one of TextBlockCount blocks shared by all text files read at
-// once; opening one more is DOS's error 4, too many open files. The block size is
-// the platform's (the build sets it: what the DOS program's memory allows, larger
-// on the host); lines are found in the block in place.
+// An open file holds one of TextBlockCount blocks, shared by the text files read
+// and the one file being written (the safe write takes its block here too);
+// opening one more is DOS's error 4, too many open files. The block size is the
+// platform's (the build sets it: what the DOS program's memory allows, larger on
+// the host); lines are found in the block in place.
 #ifndef QORVAL_TEXT_FILE_H
 #define QORVAL_TEXT_FILE_H
 
@@ -22,7 +23,7 @@
 #include "text/short_text.h"
 
 #ifndef QORVAL_TEXT_BLOCK_SIZE
-#define QORVAL_TEXT_BLOCK_SIZE 2048
+#define QORVAL_TEXT_BLOCK_SIZE 2560
 #endif
 const uint16_t TextBlockSize = QORVAL_TEXT_BLOCK_SIZE;
 const uint16_t TextBlockCount = 2;
@@ -47,6 +48,10 @@ struct TextFile {
 // A new run starts with every block free (a run that ended early may have left
 // files open).
 void ForgetTextFiles();
+// A block for `owner`: the one it holds, or a free one; error 4 at `place` when
+// none is free. Released, it is free again.
+uint8_t* TakeTextBlock(const void* owner, const char* place);
+void ReleaseTextBlock(const void* owner);
 
 void OpenTextForReading(TextFile& file, const ShortText& name);
 // The same, keeping the digest of every byte read from the file (Taken), so a
