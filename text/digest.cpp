@@ -11,19 +11,18 @@ static inline uint32_t WordAt(const uint8_t* bytes) {
     return word;
 }
 
-// One word into both sums. The empty asm keeps the compiler from regrouping the
-// additions, which on a 386 costs more registers than it has and more
-// instructions than two additions a word.
-#define ADD_WORD(at)                            \
-    sum += WordAt(at);                          \
-    weighted += sum;                            \
-    asm("" : "+r"(sum), "+r"(weighted))
+// One word into the sum. The empty asm keeps the compiler from regrouping the
+// additions, which on a 386 costs more registers than it has.
+#define ADD_WORD(at)       \
+    sum += WordAt(at);     \
+    asm("" : "+r"(sum))
 
-// Adds the words of `steps` runs of 32 bytes: a function of its own, so that the
-// two sums, the place and the count are all its loop holds.
-__attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* bytes, uint16_t steps) {
+// Adds `runs` runs of 32 bytes that start where the digest's length is a
+// multiple of 32: a function of its own, so that the two sums, the place and the
+// count are all its loop holds.
+__attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* bytes, uint16_t runs) {
     uint32_t sum = sums[0], weighted = sums[1];
-    for (; steps != 0; steps--, bytes += 32) {
+    for (; runs != 0; runs--, bytes += 32) {
         ADD_WORD(bytes);
         ADD_WORD(bytes + 4);
         ADD_WORD(bytes + 8);
@@ -32,32 +31,35 @@ __attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* byt
         ADD_WORD(bytes + 20);
         ADD_WORD(bytes + 24);
         ADD_WORD(bytes + 28);
+        weighted += sum;
     }
     sums[0] = sum;
     sums[1] = weighted;
 }
 
-// Bytes one at a time into the pending word until a word starts here and 32
-// bytes are left; then as many runs of 32 as there are; then again one at a time.
+// Whole runs where a run starts and 32 bytes are left; else a byte at a time
+// into the pending word, which goes into the sum when it is complete.
 void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count) {
     uint32_t sums[2] = {digest.Sum, digest.Weighted}, pending = digest.Pending;
-    uint8_t have = (uint8_t)(digest.Length % 4);
-    digest.Length += count;
+    uint32_t length = digest.Length;
     while (count != 0) {
-        if (have == 0 && count >= 32) {
-            AddRuns(sums, bytes, (uint16_t)(count / 32));
-            bytes += count & ~31u;
+        if (length % 32 == 0 && count >= 32) {
+            uint16_t runs = (uint16_t)(count / 32);
+            AddRuns(sums, bytes, runs);
+            bytes += 32u * runs;
+            length += 32u * runs;
             count %= 32;
             continue;
         }
-        pending |= (uint32_t)*bytes++ << (8 * have);
+        pending |= (uint32_t)*bytes++ << (8 * (length % 4));
         count--;
-        if (++have == 4) {
+        if (++length % 4 == 0) {
             sums[0] += pending;
-            sums[1] += sums[0];
-            pending = have = 0;
+            pending = 0;
+            if (length % 32 == 0) sums[1] += sums[0];
         }
     }
+    digest.Length = length;
     digest.Sum = sums[0];
     digest.Weighted = sums[1];
     digest.Pending = pending;
