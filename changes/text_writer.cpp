@@ -21,7 +21,15 @@ void CopyLineTail(TextFile& from, SafeFile& to) {
     from.TailPending = false;
 }
 
+// A line followed by a CR LF where it lies (ReadTextLine puts one there) is
+// written with it at once: the same bytes, in one write.
 void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to) {
+    uint8_t length = line.Length;
+    if (!from.TailPending && length <= ShortTextCapacity - 2 && line.Chars[length] == 13 &&
+        line.Chars[length + 1] == 10) {
+        WriteSafeBytes(to, line.Chars, (uint16_t)(length + 2));
+        return;
+    }
     WriteTextPiece(to, line);
     if (from.TailPending) CopyLineTail(from, to);
     EndTextLine(to);

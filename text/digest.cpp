@@ -51,7 +51,7 @@ void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count) {
             count %= 32;
             continue;
         }
-        pending |= (uint32_t)*bytes++ << (8 * (length % 4));
+        ((uint8_t*)&pending)[length % 4] = *bytes++;  // its place in the little-endian word
         count--;
         if (++length % 4 == 0) {
             sums[0] += pending;

@@ -115,18 +115,24 @@ static bool HaveByte(TextFile& file) {
 }
 
 // The length of the line at `bytes`: up to its first CR or LF, or all `count`
-// bytes when none is one.
-static inline uint16_t LineLength(const uint8_t* bytes, uint16_t count) {
+// bytes when none is one. Written out where lines are taken one after another
+// (InlineLineLength); elsewhere called.
+__attribute__((always_inline)) static inline uint16_t InlineLineLength(const uint8_t* bytes,
+                                                                       uint16_t count) {
     const void* end = __builtin_memchr(bytes, CarriageReturn, count);
     if (end) count = (uint16_t)((const uint8_t*)end - bytes);
     end = __builtin_memchr(bytes, LineFeed, count);
     return end ? (uint16_t)((const uint8_t*)end - bytes) : count;
 }
 
+__attribute__((noinline)) static uint16_t LineLength(const uint8_t* bytes, uint16_t count) {
+    return InlineLineLength(bytes, count);
+}
+
 // Takes the line end at the file's position in the block: CR LF, CR or LF. A CR
 // that ends the block's text may have its LF first in the next block, which is
 // not read here: the bytes of the line stay where they are until the next call.
-static void TakeLineEnd(TextFile& file) {
+__attribute__((always_inline)) static inline void TakeLineEnd(TextFile& file) {
     if (file.Block[file.Next++] != CarriageReturn) return;
     if (file.Next < file.Count) {
         if (file.Block[file.Next] == LineFeed) file.Next++;
@@ -155,7 +161,7 @@ bool TakeCrLfLines(TextFile& file, TextRun& run) {
     const uint8_t* block = file.Block;
     uint16_t at = file.Next, count = file.Count;
     while (at < count) {
-        uint16_t end = (uint16_t)(at + LineLength(block + at, (uint16_t)(count - at)));
+        uint16_t end = (uint16_t)(at + InlineLineLength(block + at, (uint16_t)(count - at)));
         if (end + 1 >= count || block[end] != CarriageReturn || block[end + 1] != LineFeed) break;
         at = (uint16_t)(end + 2);
     }
@@ -226,36 +232,32 @@ bool TextEndReached(TextFile& file) {
     return !HaveByte(file);
 }
 
+// Most lines lie whole in the block with their line end: one step of the loop.
 void ReadTextLine(TextFile& file, ShortText& line) {
-    RequireOpen(file, "ReadTextLine");
-    SkipLineTail(file);
-    if (file.Next < file.Count) {  // most lines: whole in the block, with their line end
-        const uint8_t* start = file.Block + file.Next;
-        uint16_t left = (uint16_t)(file.Count - file.Next), length = LineLength(start, left);
-        if (length < left && length <= ShortTextCapacity) {
-            __builtin_memcpy(line.Chars, start, length);
-            line.Length = (uint8_t)length;
-            file.Next = (uint16_t)(file.Next + length);
-            TakeLineEnd(file);
-            return;
-        }
+    if (!file.IsOpen || file.TailPending) {
+        RequireOpen(file, "ReadTextLine");
+        SkipLineTail(file);
     }
     line.Length = 0;
-    while (HaveByte(file)) {
-        uint16_t run = LineLength(file.Block + file.Next, (uint16_t)(file.Count - file.Next));
+    while (file.Next < file.Count || HaveByte(file)) {
+        const uint8_t* start = file.Block + file.Next;
+        uint16_t left = (uint16_t)(file.Count - file.Next), run = InlineLineLength(start, left);
         uint16_t room = (uint16_t)(ShortTextCapacity - line.Length);
-        if (run > room) {
-            __builtin_memcpy(line.Chars + line.Length, file.Block + file.Next, room);
-            line.Length = ShortTextCapacity;
-            file.Next = (uint16_t)(file.Next + room);
+        bool tail = run > room;  // the rest stays for TakeTextRun or the next read
+        if (tail) run = room;
+        __builtin_memcpy(line.Chars + line.Length, start, run);
+        line.Length = (uint8_t)(line.Length + run);
+        file.Next = (uint16_t)(file.Next + run);
+        if (tail) {
             file.TailPending = true;
             return;
         }
-        __builtin_memcpy(line.Chars + line.Length, file.Block + file.Next, run);
-        line.Length = (uint8_t)(line.Length + run);
-        file.Next = (uint16_t)(file.Next + run);
-        if (file.Next < file.Count) {
+        if (run < left) {
             TakeLineEnd(file);
+            if (line.Length <= ShortTextCapacity - 2) {  // a CR LF after the line: see text_file.h
+                line.Chars[line.Length] = CarriageReturn;
+                line.Chars[line.Length + 1] = LineFeed;
+            }
             return;
         }
     }
