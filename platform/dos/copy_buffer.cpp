@@ -5,6 +5,7 @@
 #include "platform/dos/copy_buffer.h"
 
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/parked_file.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
@@ -94,6 +95,7 @@ uint16_t ReadAhead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done
     TakeBuffer();
     uint8_t* into = (uint8_t*)buffer;
     *done = 0;
+    if (uint16_t error = FlushWriteBehindOf(handle)) return error;
     if (BufferSize == FallbackSize) {  // no block from DOS: each read as asked
         DosRegisters r = {.ax = 0x3F00, .bx = handle, .cx = count, .dx = Near(buffer)};
         bool carry = CallDos(r);
@@ -126,14 +128,53 @@ uint16_t ReadAhead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done
     return 0;
 }
 
+static void CopyToFar(uint16_t segment, uint16_t to, const void* from, uint16_t count);
+
+// The bytes written behind for BehindHandle: the first Behind of the copy buffer.
+static uint16_t BehindHandle = 0xFFFF, Behind;
+const uint16_t ErrorShortWrite = 101;  // the file layer's disk write error
+
+bool CanWriteBehind(uint16_t count) {
+    TakeBuffer();
+    return BufferSize != FallbackSize && count <= BufferSize;
+}
+
+uint16_t FlushWriteBehind() {
+    if (Behind == 0) return 0;
+    uint16_t count = Behind, done;
+    Behind = 0;
+    uint16_t error = TransferFar(0x4000, BehindHandle, CopySegment, BufferOffset, count, &done);
+    return error ? error : done == count ? 0 : ErrorShortWrite;
+}
+
+uint16_t FlushWriteBehindOf(uint16_t handle) {
+    return handle == BehindHandle ? FlushWriteBehind() : 0;
+}
+
+uint16_t WriteBehind(uint16_t handle, const void* bytes, uint16_t count) {
+    if (handle != BehindHandle || (uint32_t)Behind + count > BufferSize) {
+        uint16_t error = FlushWriteBehind();
+        if (error) return error;
+        BehindHandle = handle;
+    }
+    CopyToFar(CopySegment, (uint16_t)(BufferOffset + Behind), bytes, count);
+    Behind = (uint16_t)(Behind + count);
+    return 0;
+}
+
 uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     TakeBuffer();
+    *done = 0;
+    if (uint16_t error = FlushWriteBehind()) return error;
     ForgetReadAhead(handle);
+    NoteRead(handle);
     return TransferFar(0x3F00, handle, CopySegment, BufferOffset, count, done);
 }
 
 uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     TakeBuffer();
+    *done = 0;
+    if (uint16_t error = FlushWriteBehind()) return error;
     ForgetReadAhead(handle);
     // As DosWrite: a full disk is a short write; a write of nothing would move the end.
     if (count > 0 && (count = RoomForWrite(handle, count)) == 0) {
@@ -146,6 +187,7 @@ uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
 uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
     TakeBuffer();
     DropReadAhead(false);
+    NoteRead(handle);
     return TransferFar(0x3F00, handle, CheckSegment, CheckOffset(), count, done);
 }
 
@@ -157,6 +199,17 @@ static void CopyFromFar(uint16_t segment, uint16_t from, void* to, uint16_t coun
     n /= 4u;
     asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsl\n\t"
                  "movl %[rest], %%ecx\n\trep movsb\n\tpopw %%ds"
+                 : "+&S"(source), "+&D"(target), "+&c"(n)
+                 : [segment] "r"(segment), [rest] "r"(rest)
+                 : "memory");
+}
+
+static void CopyToFar(uint16_t segment, uint16_t to, const void* from, uint16_t count) {
+    uintptr_t source = (uintptr_t)from, target = to, n = count;
+    uintptr_t rest = n % 4u;
+    n /= 4u;
+    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trep movsl\n\t"
+                 "movl %[rest], %%ecx\n\trep movsb\n\tpopw %%es"
                  : "+&S"(source), "+&D"(target), "+&c"(n)
                  : [segment] "r"(segment), [rest] "r"(rest)
                  : "memory");
