@@ -9,7 +9,7 @@ uint8_t CharsLength(const char* chars) {
     return n;
 }
 
-ShortText TextOf(const char* chars) {
+__attribute__((noinline)) ShortText TextOf(const char* chars) {
     ShortText text;
     text.Length = 0;
     AppendChars(text, chars);
@@ -48,7 +48,7 @@ void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
     out[n] = 0;
 }
 
-DosNameChars AsDosName(const ShortText& text) {
+__attribute__((noinline)) DosNameChars AsDosName(const ShortText& text) {
     DosNameChars name;
     CopyToChars(text, name.Chars, DosNameCapacity);
     return name;
