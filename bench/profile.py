@@ -9,8 +9,11 @@ BIOS: DOSBox's own code). The offsets are named by the functions of
 build/QORVAL.elf (the same link with its symbols: `cmake --build build --target
 QORVAL_symbols`, which this script runs).
 
-  bench/profile.py [--exe build/QORVAL.EXE] [--win-kb N] [--netscape-kb N] [--top N]
-                   [--cycles 3000] [--lines]
+  bench/profile.py [--exe build/QORVAL.EXE] [--win-kb N] [--netscape-kb N] [--runs N]
+                   [--top N] [--cycles 3000] [--lines]
+
+With --runs N the first run is made N times (the disk put back between runs, as
+emulated_time.py does) and the samples of all of them counted together.
 """
 import argparse
 import bisect
@@ -43,6 +46,7 @@ def main():
     parser.add_argument('--exe', default=os.path.join(bench_disk.TOP, 'build', 'QORVAL.EXE'))
     parser.add_argument('--win-kb', type=int, default=60)
     parser.add_argument('--netscape-kb', type=int, default=0)
+    parser.add_argument('--runs', type=int, default=1)
     parser.add_argument('--cycles', type=int, default=3000)
     parser.add_argument('--top', type=int, default=30)
     parser.add_argument('--lines', action='store_true', help='the busiest offsets as well')
@@ -56,14 +60,20 @@ def main():
     try:
         sampler = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'sample.S'), workdir)
         disk, _ = bench_disk.make_disk(workdir, args.win_kb, args.netscape_kb)
-        lines = ['%sSAMPLE QORVAL.EXE < %sKEYS.TXT > %sOUT.TXT' % (Y, Y, Y)]
+        run = ['%sSAMPLE QORVAL.EXE < %sKEYS.TXT > %sOUT.TXT' % (Y, Y, Y),
+               'COPY %sSAMPLES.BIN %sS%%d.BIN > NUL' % (Y, Y)]
+        lines = list(bench_disk.SAVE)
+        for k in range(args.runs):
+            lines += [run[0], run[1] % k] + bench_disk.RESTORE
         control = bench_disk.run_session(workdir, disk, args.exe, lines, args.cycles, [sampler])
-        with open(os.path.join(control, 'SAMPLES.BIN'), 'rb') as f:
-            data = f.read()
+        counts, outside = [0] * 32768, 0
+        for k in range(args.runs):
+            with open(os.path.join(control, 'S%d.BIN' % k), 'rb') as f:
+                data = f.read()
+            counts = [a + b for a, b in zip(counts, struct.unpack_from('<32768H', data))]
+            outside += struct.unpack_from('<I', data, 65536)[0]
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    counts = struct.unpack_from('<32768H', data)
-    (outside,) = struct.unpack_from('<I', data, 65536)
     inside = sum(counts)
     total = inside + outside
     by_function = collections.Counter()
@@ -71,10 +81,10 @@ def main():
         if n:
             at = bisect.bisect_right(starts, 2 * k) - 1
             by_function[symbols[at][1] if at >= 0 else '?'] += n
-    print('WIN.INI filler %d KB, NETSCAPE.INI filler %d KB, cycles=fixed %d: %d samples '
-          '(%.2f s at 2,002 a second), %.1f %% outside the program (DOS, BIOS)'
-          % (args.win_kb, args.netscape_kb, args.cycles, total, total / 2002.0,
-             100.0 * outside / max(total, 1)))
+    print('WIN.INI filler %d KB, NETSCAPE.INI filler %d KB, cycles=fixed %d, %d run(s): %d samples '
+          '(%.3f s a run at 2,002 a second), %.1f %% outside the program (DOS, BIOS)'
+          % (args.win_kb, args.netscape_kb, args.cycles, args.runs, total,
+             total / 2002.0 / args.runs, 100.0 * outside / max(total, 1)))
     for name, n in by_function.most_common(args.top):
         print('%6.1f %%  %6d  %s' % (100.0 * n / total, n, name))
     if args.lines:
