@@ -4,9 +4,8 @@
 uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
 
 uint8_t CharsLength(const char* chars) {
-    uint8_t n = 0;
-    while (chars[n] && n < ShortTextCapacity) n++;
-    return n;
+    size_t n = __builtin_strlen(chars);
+    return n < ShortTextCapacity ? (uint8_t)n : ShortTextCapacity;
 }
 
 __attribute__((noinline)) ShortText TextOf(const char* chars) {
@@ -20,31 +19,29 @@ void AppendChar(ShortText& text, uint8_t c) {
     if (text.Length < ShortTextCapacity) text.Chars[text.Length++] = c;
 }
 
-void AppendText(ShortText& text, const ShortText& more) {
-    for (uint8_t i = 0; i < more.Length; i++) AppendChar(text, more.Chars[i]);
+// Appends `count` bytes, cut to what is left of the 255.
+static void AppendBytes(ShortText& text, const void* bytes, size_t count) {
+    size_t room = ShortTextCapacity - text.Length;
+    if (count > room) count = room;
+    __builtin_memcpy(text.Chars + text.Length, bytes, count);
+    text.Length = (uint8_t)(text.Length + count);
 }
 
-void AppendChars(ShortText& text, const char* chars) {
-    while (*chars) AppendChar(text, (uint8_t)*chars++);
-}
+void AppendText(ShortText& text, const ShortText& more) { AppendBytes(text, more.Chars, more.Length); }
+
+void AppendChars(ShortText& text, const char* chars) { AppendBytes(text, chars, __builtin_strlen(chars)); }
 
 bool SameText(const ShortText& a, const ShortText& b) {
-    if (a.Length != b.Length) return false;
-    for (uint8_t i = 0; i < a.Length; i++)
-        if (a.Chars[i] != b.Chars[i]) return false;
-    return true;
+    return a.Length == b.Length && __builtin_memcmp(a.Chars, b.Chars, a.Length) == 0;
 }
 
-bool SameText(const ShortText& a, const char* b) {
-    uint16_t i = 0;
-    for (; i < a.Length; i++)
-        if (b[i] == 0 || a.Chars[i] != (uint8_t)b[i]) return false;
-    return b[i] == 0 || i == ShortTextCapacity;  // b is cut at 255 as TextOf would
+bool SameText(const ShortText& a, const char* b) {  // b is cut at 255 as TextOf would
+    return CharsLength(b) == a.Length && __builtin_memcmp(a.Chars, b, a.Length) == 0;
 }
 
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
     uint16_t n = text.Length < capacity ? text.Length : (uint16_t)(capacity - 1);
-    for (uint16_t i = 0; i < n; i++) out[i] = (char)text.Chars[i];
+    __builtin_memcpy(out, text.Chars, n);
     out[n] = 0;
 }
 
@@ -55,9 +52,8 @@ __attribute__((noinline)) DosNameChars AsDosName(const ShortText& text) {
 }
 
 int16_t FirstPosition(const ShortText& text, uint8_t c) {
-    for (int16_t k = 1; k <= text.Length; k++)
-        if (text.Chars[k - 1] == c) return k;
-    return 0;
+    const void* at = __builtin_memchr(text.Chars, c, text.Length);
+    return at ? (int16_t)((const uint8_t*)at - text.Chars + 1) : 0;
 }
 
 int16_t LastPosition(const ShortText& text, uint8_t c) {

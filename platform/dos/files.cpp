@@ -45,9 +45,8 @@ uint16_t DosFindNext(DosFoundEntry* entry) {
 // making a directory over an existing name (it makes a second entry). Those
 // requests are refused here with DOS's own error codes.
 static bool HasWildcards(const char* name) {
-    for (; *name; name++)
-        if (*name == '*' || *name == '?') return true;
-    return false;
+    size_t n = __builtin_strlen(name);
+    return __builtin_memchr(name, '*', n) || __builtin_memchr(name, '?', n);
 }
 
 // Before a call on a name that may change an entry or open a file: the bytes
@@ -85,14 +84,13 @@ static uint16_t WriteRefusal(const char* name) {
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 static bool RunsThroughFile(const char* name) {
-    uint16_t length = 0, cut = 0;
-    for (; name[length]; length++)
-        if (IsSeparator(name[length])) cut = length;
+    uint16_t cut = (uint16_t)__builtin_strlen(name);
+    while (cut > 0 && !IsSeparator(name[cut])) cut--;  // the last separator, from the end
     // No directory part, or only the root ("\X", "C:\X"): nothing to look at.
     if (!IsSeparator(name[cut]) || cut == 0 || (cut == 2 && name[1] == ':')) return false;
     if (cut >= DosNameCapacity || IsKnownDirectory(name, cut)) return false;
     char directory[DosNameCapacity];
-    for (uint16_t i = 0; i < cut; i++) directory[i] = name[i];
+    __builtin_memcpy(directory, name, cut);
     directory[cut] = 0;
     uint8_t attr;
     if (QueryAttributes(directory, &attr) != 0) return false;
@@ -121,9 +119,7 @@ uint16_t DosMakeDirectory(const char* name) {
     uint16_t error = ErrorCode(CallDos(r), r);
     if (!error) {
         NoteNewDirectory(name);
-        uint16_t length = 0;
-        while (name[length]) length++;
-        NoteDirectory(name, length);
+        NoteDirectory(name, (uint16_t)__builtin_strlen(name));
     }
     return error;
 }

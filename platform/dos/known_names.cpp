@@ -2,67 +2,61 @@
 // and what it made there, and the directory found last.
 #include "platform/dos/known_names.h"
 
+#include <stddef.h>
+
 // Longer names are not remembered (the core's paths are shorter).
-const uint16_t NameRoom = 80;
+const size_t NameRoom = 80;
 
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Copies `length` bytes of `name` and a NUL, when they fit; else keeps nothing.
-static void Keep(char* to, const char* name, uint16_t length) {
-    to[0] = 0;
-    if (length >= NameRoom) return;
-    for (uint16_t i = 0; i < length; i++) to[i] = name[i];
+// Keeps the first `length` bytes of `name` and a NUL, when they fit; else none.
+static size_t Keep(char* to, const char* name, size_t length) {
+    if (length >= NameRoom) length = 0;
+    __builtin_memcpy(to, name, length);
     to[length] = 0;
-}
-
-static uint16_t LengthOf(const char* name) {
-    uint16_t n = 0;
-    while (name[n]) n++;
-    return n;
+    return length;
 }
 
 // ---- The name found absent last ----------------------------------------------
 static char Absent[NameRoom];
 
-void NoteAbsent(const char* name) { Keep(Absent, name, LengthOf(name)); }
+void NoteAbsent(const char* name) { Keep(Absent, name, __builtin_strlen(name)); }
 
 bool IsKnownAbsent(const char* name) {
-    for (uint16_t i = 0; Absent[i] == name[i]; i++)
-        if (name[i] == 0) return i > 0;
-    return false;
+    return Absent[0] && __builtin_memcmp(Absent, name, __builtin_strlen(name) + 1) == 0;
 }
 
 // ---- The directory the program made, and the names it made there -------------
 const uint8_t MadeRoom = 16;
-static char NewDirectory[NameRoom];  // empty: none
-static uint16_t Made[MadeRoom];      // the made names' hashes: a clash only sends a look to DOS
+static char NewDirectory[NameRoom];
+static size_t NewLength;         // 0: no directory
+static uint16_t Made[MadeRoom];  // the made names' hashes: a clash only sends a look to DOS
 static uint8_t MadeCount;
 
 // The hash of the last part of `name` when the rest is NewDirectory and "\" and
 // the part is a plain 8.3 name: 1 to 8 characters, then a dot and 1 to 3 more or
-// nothing, letters folded (a name DOS takes as it is written, so no other
-// spelling reaches its entry); else 0.
+// nothing, none a space, a control character, a separator or a colon (a name DOS
+// takes as it is written, letters apart, so no other spelling reaches its
+// entry); else 0. Letters are folded by their case bit.
 static uint16_t HashInNewDirectory(const char* name) {
-    uint16_t i = 0;
-    for (; NewDirectory[i]; i++)
-        if (name[i] != NewDirectory[i]) return 0;
-    if (i == 0 || name[i++] != '\\') return 0;
-    uint16_t hash = 1, run = 0, limit = 8;
-    for (; name[i]; i++) {
-        char c = name[i];
-        if (c == '.' && limit == 8 && run > 0) {
+    if (NewLength == 0 || __builtin_memcmp(name, NewDirectory, NewLength) != 0 || name[NewLength] != '\\')
+        return 0;
+    uint16_t hash = 0;
+    uint8_t run = 0, limit = 8;
+    for (const uint8_t* c = (const uint8_t*)name + NewLength + 1; *c; c++) {
+        if (*c == '.' && limit == 8 && run > 0) {
             limit = 3;
             run = 0;
-        } else if ((uint8_t)c <= ' ' || c == '.' || IsSeparator(c) || c == ':' || ++run > limit) {
+        } else if (*c <= ' ' || *c == '.' || IsSeparator((char)*c) || *c == ':' || ++run > limit) {
             return 0;
         }
-        hash = (uint16_t)(hash * 31 + (uint8_t)((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c));
+        hash = (uint16_t)(hash * 33 + (*c | 0x20));
     }
-    return run > 0 ? hash : 0;
+    return run > 0 ? (uint16_t)(hash | 1) : 0;
 }
 
 void NoteNewDirectory(const char* name) {
-    Keep(NewDirectory, name, LengthOf(name));
+    NewLength = Keep(NewDirectory, name, __builtin_strlen(name));
     MadeCount = 0;
 }
 
@@ -80,23 +74,23 @@ bool IsAbsentFromNewDirectory(const char* name) {
 // known of NewDirectory, and so does one more than the table holds.
 void NoteEntryMade(const char* name) {
     Absent[0] = 0;
-    if (!NewDirectory[0]) return;
+    if (NewLength == 0) return;
     uint16_t hash = HashInNewDirectory(name);
+    if (hash != 0 && MadeCount < MadeRoom) {
+        Made[MadeCount++] = hash;
+        return;
+    }
     bool elsewhere = false;
     for (const char* c = name; *c; c++) elsewhere = elsewhere || IsSeparator(*c);
-    if (hash != 0 && MadeCount < MadeRoom)
-        Made[MadeCount++] = hash;
-    else if (hash != 0 || elsewhere)
-        NewDirectory[0] = 0;
+    if (hash != 0 || elsewhere) NewLength = 0;
 }
 
 // ---- The directory found last -------------------------------------------------
 static char KnownDirectory[NameRoom];
 
 bool IsKnownDirectory(const char* name, uint16_t length) {
-    for (uint16_t i = 0; i < length; i++)
-        if (KnownDirectory[i] != name[i]) return false;
-    return length > 0 && (KnownDirectory[length] == 0 || IsSeparator(KnownDirectory[length]));
+    return length > 0 && length < NameRoom && __builtin_memcmp(KnownDirectory, name, length) == 0 &&
+           (KnownDirectory[length] == 0 || IsSeparator(KnownDirectory[length]));
 }
 
 void NoteDirectory(const char* name, uint16_t length) {
@@ -105,5 +99,5 @@ void NoteDirectory(const char* name, uint16_t length) {
 
 void ForgetDirectories() {
     KnownDirectory[0] = 0;
-    NewDirectory[0] = 0;
+    NewLength = 0;
 }
