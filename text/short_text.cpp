@@ -19,17 +19,13 @@ void AppendChar(ShortText& text, uint8_t c) {
     if (text.Length < ShortTextCapacity) text.Chars[text.Length++] = c;
 }
 
-// Appends `count` bytes, cut to what is left of the 255.
-static void AppendBytes(ShortText& text, const void* bytes, size_t count) {
-    size_t room = ShortTextCapacity - text.Length;
-    if (count > room) count = room;
-    __builtin_memcpy(text.Chars + text.Length, bytes, count);
-    text.Length = (uint8_t)(text.Length + count);
+void AppendText(ShortText& text, const ShortText& more) {
+    for (uint8_t i = 0; i < more.Length; i++) AppendChar(text, more.Chars[i]);
 }
 
-void AppendText(ShortText& text, const ShortText& more) { AppendBytes(text, more.Chars, more.Length); }
-
-void AppendChars(ShortText& text, const char* chars) { AppendBytes(text, chars, __builtin_strlen(chars)); }
+void AppendChars(ShortText& text, const char* chars) {
+    while (*chars) AppendChar(text, (uint8_t)*chars++);
+}
 
 bool SameText(const ShortText& a, const ShortText& b) {
     return a.Length == b.Length && __builtin_memcmp(a.Chars, b.Chars, a.Length) == 0;
