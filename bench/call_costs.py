@@ -52,7 +52,7 @@ def main():
             cost -= seek
         cost /= int(units)
         unit = 'byte' if name.endswith('byte') or name.startswith(('read-', 'write-')) else \
-            'instruction' if name in ('instruction', 'add32-from-memory', 'imul32') else 'call'
+            'instruction' if name in ('instruction', 'add32-loop', 'imul32-loop') else 'call'
         print('%-20s %9.3f cycles a %-11s %9.2f us%s' % (
             name, cost * per_ms / 1000, unit, cost,
             '   (%.3f ms a call)' % (cost * int(units) / 1000) if unit == 'byte' and

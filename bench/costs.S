@@ -140,7 +140,7 @@ instructions:                        # 1,000 plain register instructions
     loop 1b
     ret
 
-words32:                             # 1,000 32-bit additions from memory (lods)
+words32:                             # 1,000 instructions: 500 of them 32-bit additions, 250 from memory
     movw $250, %cx
     xorw %si, %si
     pushw %ds
@@ -152,8 +152,8 @@ words32:                             # 1,000 32-bit additions from memory (lods)
     popw %ds
     ret
 
-multiplies:                          # 1,000 32-bit multiplies
-    movw $1000, %cx
+multiplies:                          # 1,000 instructions: 500 32-bit multiplies and loops
+    movw $500, %cx
 1:  imull $16777619, %eax, %eax
     loop 1b
     ret
@@ -298,8 +298,8 @@ items:
 
 name_nothing: .asciz "call"
 name_instructions: .asciz "instruction"
-name_words32: .asciz "add32-from-memory"
-name_multiplies: .asciz "imul32"
+name_words32: .asciz "add32-loop"
+name_multiplies: .asciz "imul32-loop"
 name_move_bytes: .asciz "rep-movsb-byte"
 name_move_dwords: .asciz "rep-movsd-byte"
 name_scan_bytes: .asciz "repne-scasb-byte"

@@ -54,7 +54,14 @@ def main():
     build = os.path.dirname(os.path.abspath(args.exe))
     subprocess.run(['cmake', '--build', build, '--target', 'QORVAL_symbols'], check=True,
                    capture_output=True)
-    symbols = functions(os.path.join(build, 'QORVAL.elf'))
+    elf = os.path.join(build, 'QORVAL.elf')
+    code = subprocess.run(['objcopy', '-O', 'binary', '-j', '.text', elf, '/dev/stdout'],
+                          capture_output=True, check=True).stdout
+    with open(args.exe, 'rb') as f:
+        exe = f.read()
+    if len(code) != struct.unpack_from('<H', exe, 0x0E)[0] * 16:  # initial SS: the code's paragraphs
+        sys.exit('%s is not the code of %s: build both again' % (elf, args.exe))
+    symbols = functions(elf)
     starts = [offset for offset, _ in symbols]
     workdir = tempfile.mkdtemp(prefix='qorval-profile-')
     try:
