@@ -7,7 +7,9 @@ device query).
 COSTS.COM (costs.S, built on the fly) repeats each item until the BIOS tick
 count can tell and prints the ticks; the cost per unit is given in emulated
 cycles (cycles=fixed N: N cycles a millisecond) and in microseconds. A read or
-write is timed with the seek before it, whose own cost is taken off.
+write is timed with the seek before it, whose own cost is taken off; a short
+string instruction with the instructions around it (string-item-frame), whose cost
+is taken off.
 
   bench/call_costs.py [--cycles 3000]
 """
@@ -42,6 +44,7 @@ def main():
         us[name] = int(ticks) / bench_disk.TICKS_PER_SECOND * 1e6 / int(repeats)
     call = us.pop('call')
     seek = us['seek-42h'] - call
+    frame = us['string-item-frame'] - call  # the short string items' own instructions
     print('DOSBox cycles=fixed %d (%d cycles a ms); per unit, the call and loop around it '
           'taken off%s' % (args.cycles, per_ms, ', and the seek before a read or write'))
     for name, repeats, units, ticks in rows:
@@ -50,6 +53,8 @@ def main():
         cost = us[name] - call
         if name.startswith(('read-', 'write-')):
             cost -= seek
+        if name in ('repne-scasb-32-byte', 'rep-movsd-128-byte'):
+            cost -= frame
         cost /= int(units)
         unit = 'byte' if name.endswith('byte') or name.startswith(('read-', 'write-')) else \
             'instruction' if name in ('instruction', 'add32-loop', 'imul32-loop') else 'call'

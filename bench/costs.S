@@ -1,5 +1,5 @@
-# costs.S: COSTS.COM times what a run is made of, each item repeated until the
-# BIOS tick count can tell, and writes one line per item to standard output:
+# costs.S: COSTS.COM times what a run is made of, each item repeated for about
+# 36 ticks of the BIOS tick count, and writes one line per item to standard output:
 # "NAME REPEATS UNITS TICKS", UNITS the bytes (or calls) of one repeat.
 # The file calls work on C:\COSTS.TMP, which it makes and deletes.
     .code16
@@ -181,6 +181,25 @@ compare_bytes:
     repe cmpsb                       # the same bytes: the whole length
     jmp far_end
 
+far_frame:                           # what the string items do around their one instruction
+    call far_pointers
+    movw $32, %cx
+    jmp far_end
+
+scan_32_bytes:                       # a scan that stops at its 32nd byte, a line's length
+    call far_pointers
+    movb $0, %al                     # the segment's first bytes are the file's: 0 at offset 31
+    movb %al, %es:31
+    movw $32, %cx
+    repne scasb
+    jmp far_end
+
+move_32_dwords:                      # 128 bytes by double words, a block's piece
+    call far_pointers
+    movw $32, %cx
+    rep movsl
+    jmp far_end
+
 # DS = ES = the far segment, SI = DI = 0, CX = 60,000, AL 13; the direction up.
 far_pointers:
     popw %bx
@@ -273,27 +292,30 @@ device_word:
     ret
 
 # routine, repeats, units of one repeat, name
-items:
-    .word nothing, 10000, 1, name_nothing
-    .word instructions, 2000, 1000, name_instructions
-    .word words32, 2000, 1000, name_words32
-    .word multiplies, 2000, 1000, name_multiplies
+items:                               # each about 2 s (36 ticks) at 3000 cycles a ms
+    .word nothing, 60000, 1, name_nothing
+    .word instructions, 6000, 1000, name_instructions
+    .word words32, 6000, 1000, name_words32
+    .word multiplies, 6000, 1000, name_multiplies
     .word move_bytes, 100, 60000, name_move_bytes
-    .word move_dwords, 100, 60000, name_move_dwords
-    .word scan_bytes, 100, 60000, name_scan_bytes
-    .word compare_bytes, 100, 60000, name_compare_bytes
-    .word seek_start, 1000, 1, name_seek
-    .word read_64, 1000, 64, name_read_64
-    .word read_512, 1000, 512, name_read_512
-    .word read_2048, 1000, 2048, name_read_2048
-    .word read_8192, 500, 8192, name_read_8192
-    .word read_32768, 200, 32768, name_read_32768
-    .word read_61440, 100, 61440, name_read_61440
-    .word write_2048, 1000, 2048, name_write_2048
-    .word write_8192, 500, 8192, name_write_8192
-    .word open_close, 1000, 1, name_open_close
-    .word attributes, 1000, 1, name_attributes
-    .word device_word, 1000, 1, name_device_word
+    .word move_dwords, 400, 60000, name_move_dwords
+    .word scan_bytes, 2000, 60000, name_scan_bytes
+    .word compare_bytes, 2000, 60000, name_compare_bytes
+    .word far_frame, 60000, 1, name_far_frame
+    .word scan_32_bytes, 60000, 32, name_scan_32
+    .word move_32_dwords, 60000, 128, name_move_32
+    .word seek_start, 40000, 1, name_seek
+    .word read_64, 20000, 64, name_read_64
+    .word read_512, 5000, 512, name_read_512
+    .word read_2048, 3000, 2048, name_read_2048
+    .word read_8192, 3000, 8192, name_read_8192
+    .word read_32768, 3000, 32768, name_read_32768
+    .word read_61440, 3000, 61440, name_read_61440
+    .word write_2048, 3000, 2048, name_write_2048
+    .word write_8192, 3000, 8192, name_write_8192
+    .word open_close, 40000, 1, name_open_close
+    .word attributes, 40000, 1, name_attributes
+    .word device_word, 40000, 1, name_device_word
     .word 0
 
 name_nothing: .asciz "call"
@@ -304,6 +326,9 @@ name_move_bytes: .asciz "rep-movsb-byte"
 name_move_dwords: .asciz "rep-movsd-byte"
 name_scan_bytes: .asciz "repne-scasb-byte"
 name_compare_bytes: .asciz "repe-cmpsb-byte"
+name_far_frame: .asciz "string-item-frame"
+name_scan_32: .asciz "repne-scasb-32-byte"
+name_move_32: .asciz "rep-movsd-128-byte"
 name_seek: .asciz "seek-42h"
 name_read_64: .asciz "read-64"
 name_read_512: .asciz "read-512"
