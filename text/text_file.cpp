@@ -261,4 +261,5 @@ void ReadTextLine(TextFile& file, ShortText& line) {
             return;
         }
     }
+    if (line.Length < ShortTextCapacity) line.Chars[line.Length] = 0;  // the text ended: no line end
 }

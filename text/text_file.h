@@ -72,8 +72,8 @@ __attribute__((always_inline)) inline bool TextAtEnd(TextFile& file) {
 }
 
 // A line that ends in the text, with room after it in the ShortText, is followed
-// there by a CR LF (beyond its length), so that a copy of it and its line end can
-// be one write.
+// there by a CR LF (beyond its length), one that the text's end ends by a 0: so a
+// copy of the line and its line end can be one write.
 void ReadTextLine(TextFile& file, ShortText& line);
 
 // A run of the file's bytes where they lie in its block. It stays there until the

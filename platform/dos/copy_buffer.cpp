@@ -1,7 +1,8 @@
 // copy_buffer.cpp: the copy and check buffers in one block of memory taken from
 // DOS (function 48h), read and written with DS pointing at them. When DOS has
 // less than 256 bytes to give, a small block in the program's own data stands in.
-// Between the uses of the check buffer, it holds what DosRead has read ahead.
+// Between their own uses, the check buffer holds what DosRead has read ahead and
+// the copy buffer what DosWrite has written behind (copy_buffer.h).
 #include "platform/dos/copy_buffer.h"
 
 #include "platform/dos/dos_calls.h"

@@ -32,8 +32,8 @@ void* memset(void* to, int value, size_t n) {
 }
 
 // The text reader looks for line ends and Ctrl-Z with it: one string
-// instruction for a whole run, written out where it is used (the loop's own
-// call would cost as much as the search of a short line).
+// instruction for a whole run, written out where it is used (in DOSBox a call
+// costs more than the search of a line: bench/README.md).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 __attribute__((always_inline)) void* memchr(const void* bytes, int value, size_t n) {
@@ -45,8 +45,9 @@ __attribute__((always_inline)) void* memchr(const void* bytes, int value, size_t
 }
 #pragma GCC diagnostic pop
 
-// The names and texts are compared and measured with string instructions too:
-// on a 386 and in DOSBox a string step costs far less than a loop's.
+// The names and texts are compared and measured with string instructions too: in
+// DOSBox a scan or a compare costs a few cycles however far it goes, a loop's
+// step several.
 int memcmp(const void* a, const void* b, size_t n) {
     if (n == 0) return 0;
     const unsigned char* x = (const unsigned char*)a;
