@@ -4,8 +4,9 @@ in DOSBox at a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS
 tick count, side by side in the same DOSBox session with DOS's own COPY of the
 same files (the six fonts and both INI files).
 
-Cases: the sample disk; WIN.INI lived in to 6, 60 and 600 KB and NETSCAPE.INI to 3
-and 300 KB (filler sections before the sections the installer seeks); the sample
+Cases: the sample disk; WIN.INI lived in to 6, 60, 200 and 600 KB and NETSCAPE.INI
+to 3, 300 and 1000 KB (filler sections before the sections the installer seeks),
+each of 60 KB or more also as its cost per KB above the sample's run; the sample
 with 200 extra .TTF files that are not in the catalogue (their cost is the
 difference to the sample, per file). A first run is repeated (the disk put back
 between runs by COPY and DEL, which DOSBox runs in native code) so the 55 ms tick
@@ -34,9 +35,11 @@ CASES = {
     'sample': ('sample disk, six fonts', 0, 0, 0, 10),
     'win6': ('WIN.INI of 6 KB', 6, 0, 0, 5),
     'win60': ('WIN.INI of 60 KB', 60, 0, 0, 2),
+    'win200': ('WIN.INI of 200 KB', 200, 0, 0, 1),
     'win600': ('WIN.INI of 600 KB', 600, 0, 0, 1),
     'ns3': ('NETSCAPE.INI of 3 KB', 0, 3, 0, 5),
     'ns300': ('NETSCAPE.INI of 300 KB', 0, 300, 0, 1),
+    'ns1000': ('NETSCAPE.INI of 1000 KB', 0, 1000, 0, 1),
     'extra': ('sample + %d extra .TTF' % EXTRA, 0, 0, EXTRA, 10),
 }
 
@@ -90,6 +93,13 @@ def main():
             results[key] = times
             print('%-28s' % CASES[key][0] + ''.join('%12.3f' % t[0] for t in times)
                   + '%12.3f' % times[0][1], flush=True)
+        if 'sample' in results:
+            for key in keys:
+                kb = CASES[key][1] + CASES[key][2]
+                if kb >= 60:
+                    print('%-28s' % ('  ms per KB above sample (%s)' % key) + ''.join(
+                        '%12.2f' % ((t[0] - s[0]) * 1000 / kb)
+                        for s, t in zip(results['sample'], results[key])))
         if 'sample' in results and 'extra' in results:
             print('%-28s' % 'each extra .TTF (ms)' + ''.join(
                 '%12.2f' % ((e[0] - s[0]) * 1000 / EXTRA)

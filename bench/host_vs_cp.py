@@ -1,22 +1,26 @@
 #!/usr/bin/env python3
-"""host_vs_cp.py: the host edition's speed against cp, and its system calls.
+"""host_vs_cp.py: the host edition's speed against cp and sync, and its system calls.
 
 1. Wall-clock time of `qorval` answering Y on the sample disk (sample/C with the six
    culmus fonts) whose WIN.INI is grown to SIZE MB by filler sections before
-   [fonts], side by side in the same run with `cp` of the same files: WIN.INI and
-   NETSCAPE.INI each twice (the backup and the rewrite), the six fonts once. Each
-   is timed on a fresh copy of the disk (the copying not timed), the two taking
-   turns; the best of --repeat runs counts. The disks are made in /dev/shm (memory)
-   unless --work says otherwise, so the disk's own noise stays out.
+   [fonts], against `cp` of the same files (WIN.INI and NETSCAPE.INI each twice, for
+   the backup and the rewrite, the six fonts once) followed by `sync` of the files
+   cp wrote: the installer commits what it writes (fsync), so the fair baseline on a
+   disk commits them too. The two run side by side in pairs, each on a fresh copy of
+   the disk (the copying not timed), the order within a pair alternating; the figure
+   is the median of the pairs' ratios, with the lowest and highest ratio as its
+   spread. The disks are made in /dev/shm (memory) unless --work says otherwise,
+   so the disk's own noise stays out.
 2. The system calls of the sample's run (`strace -c -f`, the plain sample disk,
    PATH from its AUTOEXEC.BAT as ./sample.sh runs it), when strace is installed.
 
-  bench/host_vs_cp.py [--qorval build/qorval] [--size 60] [--repeat 5] [--work DIR]
+  bench/host_vs_cp.py [--qorval build/qorval] [--size 60] [--pairs 21] [--work DIR]
 """
 import argparse
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -60,30 +64,41 @@ def run_qorval(qorval, disk, extra=()):
 
 
 def run_cp(disk):
-    """cp of what the installer moves: each INI file twice, each font once."""
+    """cp of what the installer moves (each INI file twice, each font once), then sync
+    of the files cp wrote."""
     w, n, f = (os.path.join(disk, d) for d in ('WINDOWS', 'NETSCAPE', 'FONTS'))
     os.makedirs(os.path.join(w, 'WEBFONTS'))
-    for command in (['cp', w + '/WIN.INI', f + '/WIN.S00'], ['cp', w + '/WIN.INI', w + '/QORVAL.$$$'],
-                    ['cp', n + '/NETSCAPE.INI', f + '/NETSCAPE.S00'],
-                    ['cp', n + '/NETSCAPE.INI', n + '/QORVAL.$$$'],
+    written = [f + '/WIN.S00', w + '/QORVAL.$$$', f + '/NETSCAPE.S00', n + '/QORVAL.$$$']
+    for command in (['cp', w + '/WIN.INI', written[0]], ['cp', w + '/WIN.INI', written[1]],
+                    ['cp', n + '/NETSCAPE.INI', written[2]], ['cp', n + '/NETSCAPE.INI', written[3]],
                     ['cp'] + [f + '/' + b + '.TTF' for b in FONTS] + [w + '/WEBFONTS/']):
         subprocess.run(command, check=True)
+    subprocess.run(['sync'] + written + [w + '/WEBFONTS/' + b + '.TTF' for b in FONTS], check=True)
 
 
-def best_times(work, size, repeat, actions):
-    """The best time of each action over `repeat` rounds, the actions taking turns,
-    each on a fresh disk."""
-    best = [None] * len(actions)
-    for i in range(repeat):
-        for k, action in enumerate(actions):
-            disk = sample_disk(os.path.join(work, 'disk'), size)
-            subprocess.run(['sync'])
-            started = time.perf_counter()
-            action(disk)
-            elapsed = time.perf_counter() - started
-            best[k] = elapsed if best[k] is None else min(best[k], elapsed)
-            shutil.rmtree(disk)
-    return best
+def timed(work, size, action):
+    """The time of `action` on a fresh disk (made and removed outside the timing)."""
+    disk = sample_disk(os.path.join(work, 'disk'), size)
+    subprocess.run(['sync'])
+    started = time.perf_counter()
+    action(disk)
+    elapsed = time.perf_counter() - started
+    shutil.rmtree(disk)
+    return elapsed
+
+
+def paired_times(work, size, pairs, host, baseline):
+    """(host time, baseline time) of each pair, the order alternating."""
+    out = []
+    for i in range(pairs):
+        if i % 2 == 0:
+            a = timed(work, size, host)
+            b = timed(work, size, baseline)
+        else:
+            b = timed(work, size, baseline)
+            a = timed(work, size, host)
+        out.append((a, b))
+    return out
 
 
 def system_calls(qorval, work):
@@ -93,24 +108,29 @@ def system_calls(qorval, work):
                     '--cd', 'C:\\FONTS', '--console', 'raw'], input=b'Y', capture_output=True,
                    check=True)
     text = open(report).read()
-    total = re.search(r'^-+.*\n\s*100\.00\s+\S+\s+\S+\s+(\d+)', text, re.M)
-    return int(total.group(1)), text
+    # "% time seconds usecs/call calls [errors] total": the calls are the fourth field.
+    total = [line.split() for line in text.splitlines() if line.rstrip().endswith('total')][-1]
+    return int(total[3]), text
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--qorval', default=os.path.join(TOP, 'build', 'qorval'))
     parser.add_argument('--size', type=int, default=60, help='WIN.INI size in MB (default 60)')
-    parser.add_argument('--repeat', type=int, default=5)
+    parser.add_argument('--pairs', type=int, default=21)
     parser.add_argument('--work', default='/dev/shm' if os.path.isdir('/dev/shm') else None,
                         help='where the disks are made (default /dev/shm: memory, no disk noise)')
     args = parser.parse_args()
     qorval = os.path.abspath(args.qorval)
     with tempfile.TemporaryDirectory(prefix='qorval-bench-', dir=args.work) as work:
-        host, cp = best_times(work, args.size, args.repeat,
-                              [lambda d: run_qorval(qorval, d), run_cp])
-        print('WIN.INI of %d MB in %s, best of %d: qorval %.3f s, cp %.3f s: %.1f x cp'
-              % (args.size, args.work, args.repeat, host, cp, host / cp))
+        pairs = paired_times(work, args.size, args.pairs, lambda d: run_qorval(qorval, d), run_cp)
+        ratios = sorted(a / b for a, b in pairs)
+        host = statistics.median(a for a, _ in pairs)
+        cp = statistics.median(b for _, b in pairs)
+        print('WIN.INI of %d MB in %s, %d pairs: qorval %.3f s, cp + sync %.3f s (medians); '
+              'qorval / (cp + sync): median %.2f x, lowest %.2f x, highest %.2f x'
+              % (args.size, args.work, len(pairs), host, cp, statistics.median(ratios),
+                 ratios[0], ratios[-1]))
         if shutil.which('strace'):
             total, _ = system_calls(qorval, work)
             print('system calls of the sample run (strace -c -f): %d' % total)

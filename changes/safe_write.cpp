@@ -7,12 +7,15 @@
 #include "platform/platform.h"
 #include "text/console.h"
 #include "text/run_error.h"
+#include "text/text_file.h"
 
-const uint16_t WriteBlockSize = 2048;
+// The bytes go to DOS a block at a time, from a block of the text files' pool,
+// which the file holds from its start until its last write.
+const uint16_t WriteBlockSize = TextBlockSize;
 const uint16_t ErrorTooManyOpenFiles = 4;
 
 static SafeFile Current;
-static uint8_t Block[WriteBlockSize];
+static uint8_t* Block;
 // Current is being written (its Written name is the run's own until it is
 // finished), and its handle is open.
 static bool Writing, HandleOpen;
@@ -22,6 +25,7 @@ static bool Writing, HandleOpen;
 static void RemoveUnfinishedFile() {
     if (!Writing) return;
     Writing = false;
+    ReleaseTextBlock(&Current);
     if (HandleOpen) DosClose(Current.Handle);
     HandleOpen = false;
     DosDelete(AsDosName(Current.Written).Chars);
@@ -29,6 +33,7 @@ static void RemoveUnfinishedFile() {
 
 void StartSafeWrites() {
     Writing = HandleOpen = false;
+    ReleaseTextBlock(&Current);
     SetRunErrorCleanUp(RemoveUnfinishedFile);
 }
 
@@ -45,6 +50,7 @@ static bool EntryExists(const ShortText& target, const char* place, uint8_t* att
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
                         const char* place) {
     if (Writing) RunTimeError(ErrorTooManyOpenFiles, openPlace);
+    Block = TakeTextBlock(&Current, openPlace);
     SafeFile& file = Current;
     file.Target = target;
     file.Place = place;
@@ -75,7 +81,8 @@ static void WriteOutHeld(SafeFile& file) {
     file.Held = 0;
 }
 
-void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+// The bytes that do not fit in what is left of the block: a block at a time.
+static void WriteSafeBytesOn(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     while (count > 0) {
         if (file.Held == WriteBlockSize) WriteOutHeld(file);
         uint16_t room = (uint16_t)(WriteBlockSize - file.Held);
@@ -85,6 +92,16 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
         bytes += n;
         count = (uint16_t)(count - n);
     }
+}
+
+void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+    uint16_t held = file.Held;
+    if (held < WriteBlockSize && count <= WriteBlockSize - held) {  // most writes: room in the block
+        __builtin_memcpy(Block + held, bytes, count);
+        file.Held = (uint16_t)(held + count);
+        return;
+    }
+    WriteSafeBytesOn(file, bytes, count);
 }
 
 // Ends the run with `error` at `place`, unless it is 0.
@@ -153,6 +170,7 @@ static void ReplaceTarget(const SafeFile& file) {
 
 void CompleteSafeFile(SafeFile& file) {
     WriteOutHeld(file);
+    ReleaseTextBlock(&Current);
     if (!DosCloseCommits()) EndOnError(DosCommit(file.Handle), file.Place);
     HandleOpen = false;
     EndOnError(DosClose(file.Handle), file.Place);

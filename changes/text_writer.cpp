@@ -21,16 +21,31 @@ void CopyLineTail(TextFile& from, SafeFile& to) {
     from.TailPending = false;
 }
 
+// A line followed by a CR LF where it lies (ReadTextLine puts one there) is
+// written with it at once: the same bytes, in one write.
 void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to) {
+    uint8_t length = line.Length;
+    if (!from.TailPending && length <= ShortTextCapacity - 2 && line.Chars[length] == 13 &&
+        line.Chars[length + 1] == 10) {
+        WriteSafeBytes(to, line.Chars, (uint16_t)(length + 2));
+        return;
+    }
     WriteTextPiece(to, line);
-    CopyLineTail(from, to);
+    if (from.TailPending) CopyLineTail(from, to);
     EndTextLine(to);
 }
 
+// Lines that end in CR LF already are written as they lie in the block, many at
+// a time; the others a run at a time, with a new line end.
 void CopyLinesToEnd(TextFile& from, SafeFile& to) {
     bool lineOpen = false;  // bytes of a line are written, its line end is not
     TextRun run;
-    while (TakeTextRun(from, run)) {
+    for (;;) {
+        if (!lineOpen && TakeCrLfLines(from, run)) {
+            WriteSafeBytes(to, run.Bytes, run.Count);
+            continue;
+        }
+        if (!TakeTextRun(from, run)) break;
         WriteSafeBytes(to, run.Bytes, run.Count);
         if (run.Count > 0) lineOpen = true;
         if (!run.LineEnded) continue;  // the block ended inside a line

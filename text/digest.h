@@ -5,13 +5,19 @@
 
 #include <stdint.h>
 
-// The length and hash of a run of bytes, in their order: FNV-1a over its 32-bit
-// little-endian words (a quarter of the steps of a hash by bytes), the bytes of a
-// word not yet complete held in Pending. The same bytes give the same digest
+// The length and two sums of a run of bytes taken as 32-bit little-endian words,
+// each modulo 2^32: Sum adds the words; Weighted adds Sum at every 32nd byte, so
+// what a run of 32 bytes holds counts once for itself and once for every run
+// after it. A changed word changes Sum; a block moved to another run changes
+// Weighted; a missing one the length (words that only change places inside one
+// run of 32 bytes are not told apart: no disk moves data in pieces that small).
+// Additions only, one a word: no step waits for a multiply. The bytes of a word
+// not yet complete are held in Pending. The same bytes give the same digest
 // however they are cut into pieces.
 struct Digest {
     uint32_t Length;
-    uint32_t Hash;
+    uint32_t Sum;
+    uint32_t Weighted;
     uint32_t Pending;
 };
 

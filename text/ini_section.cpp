@@ -25,8 +25,7 @@ bool IsSectionHeader(const ShortText& line, const ShortText& name) {
     return IsHeaderOf(line, name.Chars, name.Length);
 }
 
-bool IsSectionHeader(const ShortText& line, const char* name) {
-    if (line.Length == 0 || (line.Chars[0] != '[' && line.Chars[0] != ' ')) return false;
+bool IsHeaderNamed(const ShortText& line, const char* name) {
     return IsHeaderOf(line, (const uint8_t*)name, CharsLength(name));
 }
 
@@ -36,9 +35,11 @@ bool OpensSection(const ShortText& line) {
     return first < line.Length && line.Chars[first] == '[';
 }
 
+// Only a line that begins with "[" after its spaces can be a header: the others
+// are passed in the block without being read.
 void SeekSection(TextFile& file, const char* name) {
     ShortText line;
-    while (!TextAtEnd(file)) {
+    while (SkipToLineStarting(file, '[')) {
         ReadTextLine(file, line);
         if (IsSectionHeader(line, name)) return;
     }

@@ -9,7 +9,13 @@
 // removed and its last space and what follows it are cut off, it equals "[" name
 // "]" without regard to the case of ASCII letters.
 bool IsSectionHeader(const ShortText& line, const ShortText& name);
-bool IsSectionHeader(const ShortText& line, const char* name);
+// The same for a name as bytes; most lines begin with neither a space nor "[", and
+// are told apart here, without a call.
+bool IsHeaderNamed(const ShortText& line, const char* name);
+__attribute__((always_inline)) inline bool IsSectionHeader(const ShortText& line, const char* name) {
+    if (line.Length == 0 || (line.Chars[0] != '[' && line.Chars[0] != ' ')) return false;
+    return IsHeaderNamed(line, name);
+}
 
 // True when `line` begins the next section: once its leading spaces and tabs are
 // removed, it begins with "[". (Where WIN.INI's [fonts] ends: a "[" further on, in

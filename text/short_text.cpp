@@ -4,12 +4,11 @@
 uint8_t FoldCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 'a' + 'A') : c; }
 
 uint8_t CharsLength(const char* chars) {
-    uint8_t n = 0;
-    while (chars[n] && n < ShortTextCapacity) n++;
-    return n;
+    size_t n = __builtin_strlen(chars);
+    return n < ShortTextCapacity ? (uint8_t)n : ShortTextCapacity;
 }
 
-ShortText TextOf(const char* chars) {
+__attribute__((noinline)) ShortText TextOf(const char* chars) {
     ShortText text;
     text.Length = 0;
     AppendChars(text, chars);
@@ -29,35 +28,28 @@ void AppendChars(ShortText& text, const char* chars) {
 }
 
 bool SameText(const ShortText& a, const ShortText& b) {
-    if (a.Length != b.Length) return false;
-    for (uint8_t i = 0; i < a.Length; i++)
-        if (a.Chars[i] != b.Chars[i]) return false;
-    return true;
+    return a.Length == b.Length && __builtin_memcmp(a.Chars, b.Chars, a.Length) == 0;
 }
 
-bool SameText(const ShortText& a, const char* b) {
-    uint16_t i = 0;
-    for (; i < a.Length; i++)
-        if (b[i] == 0 || a.Chars[i] != (uint8_t)b[i]) return false;
-    return b[i] == 0 || i == ShortTextCapacity;  // b is cut at 255 as TextOf would
+bool SameText(const ShortText& a, const char* b) {  // b is cut at 255 as TextOf would
+    return CharsLength(b) == a.Length && __builtin_memcmp(a.Chars, b, a.Length) == 0;
 }
 
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity) {
     uint16_t n = text.Length < capacity ? text.Length : (uint16_t)(capacity - 1);
-    for (uint16_t i = 0; i < n; i++) out[i] = (char)text.Chars[i];
+    __builtin_memcpy(out, text.Chars, n);
     out[n] = 0;
 }
 
-DosNameChars AsDosName(const ShortText& text) {
+__attribute__((noinline)) DosNameChars AsDosName(const ShortText& text) {
     DosNameChars name;
     CopyToChars(text, name.Chars, DosNameCapacity);
     return name;
 }
 
 int16_t FirstPosition(const ShortText& text, uint8_t c) {
-    for (int16_t k = 1; k <= text.Length; k++)
-        if (text.Chars[k - 1] == c) return k;
-    return 0;
+    const void* at = __builtin_memchr(text.Chars, c, text.Length);
+    return at ? (int16_t)((const uint8_t*)at - text.Chars + 1) : 0;
 }
 
 int16_t LastPosition(const ShortText& text, uint8_t c) {

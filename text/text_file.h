@@ -9,8 +9,11 @@
 // next read. Every failure ends the run through the run-time error routine.
 // (Files are written by the layer of safe changes, changes/.)
 //
-// An open file holds one of TextBlockCount blocks shared by all text files read at
-// once; opening one more is DOS's error 4, too many open files.
+// An open file holds one of TextBlockCount blocks, shared by the text files read
+// and the one file being written (the safe write takes its block here too);
+// opening one more is DOS's error 4, too many open files. The block size is the
+// platform's (the build sets it: what the DOS program's memory allows, larger on
+// the host); lines are found in the block in place.
 #ifndef QORVAL_TEXT_FILE_H
 #define QORVAL_TEXT_FILE_H
 
@@ -19,7 +22,10 @@
 #include "text/digest.h"
 #include "text/short_text.h"
 
-const uint16_t TextBlockSize = 2048;
+#ifndef QORVAL_TEXT_BLOCK_SIZE
+#define QORVAL_TEXT_BLOCK_SIZE 2560
+#endif
+const uint16_t TextBlockSize = QORVAL_TEXT_BLOCK_SIZE;
 const uint16_t TextBlockCount = 2;
 
 struct TextFile {
@@ -30,6 +36,7 @@ struct TextFile {
     bool Started;      // a block has been read
     bool HeldWhole;    // the first read held the whole file
     bool Digesting;    // every byte read from the file goes into Taken
+    bool LineFeedDue;  // a CR ended the block's text: a LF first in the next block is its
     uint16_t Handle;
     uint16_t Next;   // next byte of Block
     uint16_t Count;  // bytes of text in Block (up to a Ctrl-Z)
@@ -41,6 +48,10 @@ struct TextFile {
 // A new run starts with every block free (a run that ended early may have left
 // files open).
 void ForgetTextFiles();
+// A block for `owner`: the one it holds, or a free one; error 4 at `place` when
+// none is free. Released, it is free again.
+uint8_t* TakeTextBlock(const void* owner, const char* place);
+void ReleaseTextBlock(const void* owner);
 
 void OpenTextForReading(TextFile& file, const ShortText& name);
 // The same, keeping the digest of every byte read from the file (Taken), so a
@@ -52,10 +63,21 @@ void CloseTextFile(TextFile& file);
 // closed and opened again.
 void RewindTextFile(TextFile& file, const ShortText& name);
 
-bool TextAtEnd(TextFile& file);
+// True at the end of the text. The common case, a line in the block ahead, is
+// answered here; the rest (the tail of a long line, a new block) by TextEndReached.
+bool TextEndReached(TextFile& file);
+__attribute__((always_inline)) inline bool TextAtEnd(TextFile& file) {
+    if (file.IsOpen && !file.TailPending && file.Next < file.Count) return false;
+    return TextEndReached(file);
+}
+
+// A line that ends in the text, with room after it in the ShortText, is followed
+// there by a CR LF (beyond its length), one that the text's end ends by a 0: so a
+// copy of the line and its line end can be one write.
 void ReadTextLine(TextFile& file, ShortText& line);
 
-// A run of the file's bytes where they lie in its block.
+// A run of the file's bytes where they lie in its block. It stays there until the
+// next call on the file.
 struct TextRun {
     const uint8_t* Bytes;
     uint16_t Count;
@@ -66,6 +88,18 @@ struct TextRun {
 // line, or the next line's bytes, up to its line end or the end of the block.
 // False at the end of the text.
 bool TakeTextRun(TextFile& file, TextRun& run);
+
+// At the start of a line: the lines from there that lie whole in the block and
+// end in CR LF, as one run with their line ends (LineEnded). False when the next
+// line is not such a line (it ends otherwise, runs on into the next block, or
+// the text is at its end); nothing is taken then.
+bool TakeCrLfLines(TextFile& file, TextRun& run);
+
+// Moves on to the next line that may begin with `mark` once its leading spaces
+// are passed, at its start; lines that surely do not are passed unread. True when
+// there is such a line (it may still not begin with `mark`: a line that runs on
+// into the next block is always one); false at the end of the text.
+bool SkipToLineStarting(TextFile& file, uint8_t mark);
 
 // At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
 // block at a time. False when there are none (left).

@@ -11,16 +11,9 @@ struct DosRegisters {
 };
 
 // Calls INT 21h. Returns the carry flag: true when DOS reports an error, whose
-// code is then in ax.
-static inline bool CallDos(DosRegisters& r) {
-    bool carry;
-    asm volatile("int $0x21"
-                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
-                   "+S"(r.si), "+D"(r.di)
-                 :
-                 : "memory");
-    return carry;
-}
+// code is then in ax. One function for the whole port (system.cpp), not a copy
+// in every file.
+bool CallDos(DosRegisters& r);
 
 // The result of a call: 0, or the DOS error code in ax when the carry is set.
 static inline uint16_t ErrorCode(bool carry, const DosRegisters& r) { return carry ? r.ax : 0; }
@@ -31,18 +24,10 @@ const uint16_t InfoIsDevice = 0x80;
 // IOCTL 4400h: the device information word of a handle; false when DOS gives none.
 // A device has bit 7 set, and bit 0 for the console's input device, bit 1 for its
 // output device; a file has bit 7 clear and its drive (0 = A:) in bits 0-5.
-static inline bool DeviceInformation(uint16_t handle, uint16_t* info) {
-    DosRegisters r = {.ax = 0x4400, .bx = handle};
-    if (CallDos(r)) return false;
-    *info = r.dx;
-    return true;
-}
+bool DeviceInformation(uint16_t handle, uint16_t* info);
 
 // The device information word of a device's handle, 0 for a file (or no answer).
-static inline uint16_t DeviceBits(uint16_t handle) {
-    uint16_t info;
-    return DeviceInformation(handle, &info) && (info & InfoIsDevice) ? info : 0;
-}
+uint16_t DeviceBits(uint16_t handle);
 
 // The offset of an object in the program's segment.
 static inline uint16_t Near(const void* p) { return (uint16_t)(uintptr_t)p; }

@@ -1,7 +1,10 @@
 // files.cpp: directory search, attributes and the calls on names (open, create,
 // delete, rename, make directory) through INT 21h; the calls on handles are in
 // handles.cpp.
+#include "platform/dos/copy_buffer.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/known_names.h"
+#include "platform/dos/parked_file.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
@@ -19,6 +22,7 @@ static void CopyFoundEntry(DosFoundEntry* entry) {
 }
 
 uint16_t DosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entry) {
+    if (uint16_t error = FlushWriteBehind()) return error;  // a size may be the held file's
     DosRegisters dta = {.ax = 0x1A00, .dx = Near(SearchArea)};
     CallDos(dta);
     DosRegisters r = {.ax = 0x4E00, .cx = mask, .dx = Near(pattern)};
@@ -41,9 +45,16 @@ uint16_t DosFindNext(DosFoundEntry* entry) {
 // making a directory over an existing name (it makes a second entry). Those
 // requests are refused here with DOS's own error codes.
 static bool HasWildcards(const char* name) {
-    for (; *name; name++)
-        if (*name == '*' || *name == '?') return true;
-    return false;
+    size_t n = __builtin_strlen(name);
+    return __builtin_memchr(name, '*', n) || __builtin_memchr(name, '?', n);
+}
+
+// Before a call on a name that may change an entry or open a file: the bytes
+// written behind go to DOS (the name may be their file's) and the parked file is
+// closed (parked_file.h).
+static uint16_t BeforeNameCall() {
+    CloseParkedFile();
+    return FlushWriteBehind();
 }
 
 static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
@@ -53,23 +64,14 @@ static uint16_t QueryAttributes(const char* name, uint8_t* attr) {
     return ErrorCode(carry, r);
 }
 
-// The name DosGetAttributes last found absent, until the next call that makes or
-// renames an entry (opening a file makes none): a create of a free name just
-// looked up is not looked up again.
-static char AbsentName[DosNameCapacity];
-
-static bool IsAbsentName(const char* name) {
-    for (uint16_t i = 0; i < DosNameCapacity; i++) {
-        if (AbsentName[i] != name[i]) return false;
-        if (name[i] == 0) return true;
-    }
-    return false;
-}
+// A name known to be absent (known_names.h) is not looked at: a create of a free
+// name just looked up, a name in the directory the program made.
+static bool KnownAbsent(const char* name) { return IsKnownAbsent(name) || IsAbsentFromNewDirectory(name); }
 
 // 0, or the error DOS gives for writing or deleting the existing entry `name`.
 static uint16_t WriteRefusal(const char* name) {
     uint8_t attr;
-    if (IsAbsentName(name) || QueryAttributes(name, &attr) != 0) return 0;
+    if (KnownAbsent(name) || QueryAttributes(name, &attr) != 0) return 0;
     return (attr & (DosAttrReadOnly | DosAttrDirectory)) ? DosErrorAccessDenied : 0;
 }
 
@@ -77,60 +79,53 @@ static uint16_t WriteRefusal(const char* name) {
 // DOSBox's FAT driver takes such a name for that file itself: it reads, writes,
 // renames or deletes C:\WINDOWS\WEBFONTS for C:\WINDOWS\WEBFONTS\X.TTF. So the
 // directory part is queried, and the name refused when DOS reports a file there.
-// A failed query proves nothing (the root has no entry) and is left to DOS. The last
-// directory found is remembered, and so are the directories on its way: DOSBox
-// cannot rename or remove a directory, so one stays a directory for the run (on
-// MS-DOS the check is DOS's own anyway).
-static char KnownDirectory[DosNameCapacity];
-
+// A failed query proves nothing (the root has no entry) and is left to DOS. The
+// directories found are remembered (known_names.h).
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// True when `name`'s first `length` bytes are KnownDirectory or a directory on its way.
-static bool OnKnownDirectory(const char* name, uint16_t length) {
-    for (uint16_t i = 0; i < length; i++)
-        if (KnownDirectory[i] != name[i]) return false;
-    return KnownDirectory[length] == 0 || IsSeparator(KnownDirectory[length]);
-}
-
 static bool RunsThroughFile(const char* name) {
-    uint16_t length = 0, cut = 0;
-    for (; name[length]; length++)
-        if (IsSeparator(name[length])) cut = length;
+    uint16_t cut = (uint16_t)__builtin_strlen(name);
+    while (cut > 0 && !IsSeparator(name[cut])) cut--;  // the last separator, from the end
     // No directory part, or only the root ("\X", "C:\X"): nothing to look at.
     if (!IsSeparator(name[cut]) || cut == 0 || (cut == 2 && name[1] == ':')) return false;
-    if (cut >= DosNameCapacity || OnKnownDirectory(name, cut)) return false;
+    if (cut >= DosNameCapacity || IsKnownDirectory(name, cut)) return false;
     char directory[DosNameCapacity];
-    for (uint16_t i = 0; i < cut; i++) directory[i] = name[i];
+    __builtin_memcpy(directory, name, cut);
     directory[cut] = 0;
     uint8_t attr;
     if (QueryAttributes(directory, &attr) != 0) return false;
     if (!(attr & DosAttrDirectory)) return true;
-    for (uint16_t i = 0; i <= cut; i++) KnownDirectory[i] = directory[i];
+    NoteDirectory(directory, cut);
     return false;
 }
 
 uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
     if (HasWildcards(name)) return DosErrorPathNotFound;
+    if (KnownAbsent(name)) return DosErrorFileNotFound;
     uint16_t error = QueryAttributes(name, attr);
     if (error == 0 && RunsThroughFile(name)) return DosErrorPathNotFound;
-    AbsentName[0] = 0;
-    if (error == DosErrorFileNotFound)
-        for (uint16_t i = 0; i < DosNameCapacity && (AbsentName[i] = name[i]) != 0; i++) {
-        }
+    if (error == DosErrorFileNotFound) NoteAbsent(name);
     return error;
 }
 
 uint16_t DosMakeDirectory(const char* name) {
     uint8_t attr;
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
-    if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
-    AbsentName[0] = 0;
-    ForgetFreeSpace();
+    if (!KnownAbsent(name) && QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
+    NoteEntryMade(name);
+    NoteDirectoryMade();
     DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
-    return ErrorCode(CallDos(r), r);
+    uint16_t error = ErrorCode(CallDos(r), r);
+    if (!error) {
+        NoteNewDirectory(name);
+        NoteDirectory(name, (uint16_t)__builtin_strlen(name));
+    }
+    return error;
 }
 
 uint16_t DosSetAttributes(const char* name, uint8_t attr) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (attr & (DosAttrDirectory | DosAttrVolume)) return DosErrorAccessDenied;
     uint8_t now;
@@ -142,14 +137,14 @@ uint16_t DosSetAttributes(const char* name, uint8_t attr) {
 }
 
 uint16_t DosRemoveDirectory(const char* name) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     uint8_t attr;
     uint16_t error = QueryAttributes(name, &attr);
     if (error == DosErrorFileNotFound) return DosErrorPathNotFound;
     if (error) return error;
     if (!(attr & DosAttrDirectory)) return DosErrorAccessDenied;
-    KnownDirectory[0] = 0;
-    AbsentName[0] = 0;
+    ForgetDirectories();
     DosRegisters r = {.ax = 0x3A00, .dx = Near(name)};
     error = ErrorCode(CallDos(r), r);
     return error == 16 ? DosErrorAccessDenied : error;  // 16: the current directory
@@ -162,18 +157,23 @@ static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle
     return ErrorCode(carry, r);
 }
 
-// A read is checked only once it succeeded: a failed one changed nothing.
+// A read is checked only once it succeeded: a failed one changed nothing. The
+// parked file of the same name is opened again without a call (parked_file.h).
 uint16_t DosOpenForReading(const char* name, uint16_t* handle) {
+    if (ReuseParkedFile(name, handle)) return 0;
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name)) return DosErrorFileNotFound;
     uint16_t error = OpenHandle(0x3D00, name, handle);
     if (error == 0 && RunsThroughFile(name)) {
         DosClose(*handle);
         return DosErrorPathNotFound;
     }
+    if (error == 0) NoteOpenedForReading(*handle, name);
     return error;
 }
 
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
@@ -181,15 +181,17 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
 }
 
 uint16_t DosCreate(const char* name, uint16_t* handle) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
-    AbsentName[0] = 0;
+    NoteEntryMade(name);
     NoteNewEntry();
     return OpenHandle(0x3C00, name, handle);  // CX = 0: normal attributes
 }
 
 uint16_t DosDelete(const char* name) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
     if (uint16_t refused = WriteRefusal(name)) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
@@ -197,9 +199,10 @@ uint16_t DosDelete(const char* name) {
 }
 
 uint16_t DosRename(const char* from, const char* to) {
+    if (uint16_t error = BeforeNameCall()) return error;
     if (HasWildcards(from) || HasWildcards(to)) return DosErrorPathNotFound;
     if (RunsThroughFile(from) || RunsThroughFile(to)) return DosErrorPathNotFound;
-    AbsentName[0] = 0;
+    NoteEntryMade(to);
     NoteNewEntry();
     DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
     return ErrorCode(CallDos(r), r);

@@ -506,3 +506,5 @@ void HebrewGlyphLines(uint8_t letter, uint8_t height, uint8_t* out) {
         else out[k] = (uint8_t)(lines[2 * k] | lines[2 * k + 1]);
     }
 }
+
+const uint8_t* HebrewGlyphTable16() { return Glyphs16[0]; }

@@ -10,5 +10,7 @@ const uint8_t HebrewLetterCount = 27;
 // The `height` scan lines (16, 14 or 8) of letter `letter` (0 for alef), one byte
 // a line, the leftmost dot in the high bit.
 void HebrewGlyphLines(uint8_t letter, uint8_t height, uint8_t* out);
+// All 27 letters of 16 lines, one after another: the table itself.
+const uint8_t* HebrewGlyphTable16();
 
 #endif

@@ -11,9 +11,9 @@ OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
 /* HEAP_SIZE comes from the build (--defsym), the same number as the host's arena. */
-/* The stack: the deepest use measured (bench/dos_calls.py: 4,010 bytes, a first run
+/* The stack: the deepest use measured (bench/dos_calls.py: 3,950 bytes, a first run
    that installs everything, also with a 60 KB WIN.INI and 200 extra fonts), 512
-   bytes for the Ctrl-Break and critical-error handlers that run on it, and 598
+   bytes for the Ctrl-Break and critical-error handlers that run on it, and 658
    bytes for hardware interrupts and paths no run reaches. */
 STACK_SIZE = 5120;
 

@@ -56,16 +56,22 @@ static uint16_t ActiveCodePage() {
 void LoadHebrewGlyphs() {
     if (Asked) return;
     Asked = true;
-    if (!(DeviceBits(1) & 0x02)) return;  // standard output is not the screen
+    if (!OutputIsScreen) return;
     uint16_t codePage = ActiveCodePage();
     if (codePage != 437 && codePage != 850) return;
     if (!EgaOrVga() || !TextMode()) return;
     uint8_t height = PeekFar(0x40, 0x85);  // the BIOS's character height
     if (height != 16 && height != 14 && height != 8) return;
-    static uint8_t table[HebrewLetterCount * 16];
-    for (uint8_t letter = 0; letter < HebrewLetterCount; letter++)
-        HebrewGlyphLines(letter, height, &table[letter * height]);
+    // 16 lines: the table as it is; 14 or 8: made from it on the stack, where it is
+    // needed only this once (the first Hebrew letter comes early, the stack shallow).
+    uint8_t table[HebrewLetterCount * 14];
+    const uint8_t* lines = HebrewGlyphTable16();
+    if (height != 16) {
+        for (uint8_t letter = 0; letter < HebrewLetterCount; letter++)
+            HebrewGlyphLines(letter, height, &table[letter * height]);
+        lines = table;
+    }
     uint16_t dataSegment;
     asm("movw %%ds, %0" : "=r"(dataSegment));
-    LoadLetters(dataSegment, Near(table), height);
+    LoadLetters(dataSegment, Near(lines), height);
 }

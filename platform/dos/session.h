@@ -24,5 +24,7 @@ void LoadHebrewGlyphs();
 
 // Called by start.S before the program: the handlers.
 extern "C" void DosStartUp();
+// Standard output is the console's screen (asked once, at start-up).
+extern bool OutputIsScreen;
 
 #endif

@@ -5,6 +5,28 @@
 
 uint16_t PspSegment;
 
+__attribute__((noinline)) bool CallDos(DosRegisters& r) {
+    bool carry;
+    asm volatile("int $0x21"
+                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
+                   "+S"(r.si), "+D"(r.di)
+                 :
+                 : "memory");
+    return carry;
+}
+
+__attribute__((noinline)) bool DeviceInformation(uint16_t handle, uint16_t* info) {
+    DosRegisters r = {.ax = 0x4400, .bx = handle};
+    if (CallDos(r)) return false;
+    *info = r.dx;
+    return true;
+}
+
+uint16_t DeviceBits(uint16_t handle) {
+    uint16_t info;
+    return DeviceInformation(handle, &info) && (info & InfoIsDevice) ? info : 0;
+}
+
 // The environment block's segment, from offset 2Ch of the PSP.
 static uint16_t EnvironmentSegment() {
     return (uint16_t)(PeekFar(PspSegment, 0x2C) | (PeekFar(PspSegment, 0x2D) << 8));
@@ -84,8 +106,10 @@ uint16_t DosCommandTail(char* out, uint16_t capacity) {
     return n;
 }
 
+bool OutputIsScreen;
+
 void DosStartUp() {
-    bool screen = (DeviceBits(1) & 0x02) != 0;    // standard output: the console's screen
+    bool screen = OutputIsScreen = (DeviceBits(1) & 0x02) != 0;  // standard output: the screen
     bool keyboard = screen && (DeviceBits(0) & 0x01) != 0;  // standard input: its keyboard
     InstallHandlers(screen, keyboard);
 }

@@ -30,6 +30,8 @@ void ForgetHandle(uint16_t handle) {
 
 void NoteNewEntry() { LowerKnownFree(1); }  // a directory may grow by a cluster
 
+void NoteDirectoryMade() { LowerKnownFree(2); }  // its own cluster, and its parent's growth
+
 // A write of `count` bytes takes at most count / cluster + 2 new clusters.
 void NoteWrite(uint16_t count) {
     if (KnownDrive != 0) LowerKnownFree(count / KnownCluster + 2);
@@ -60,6 +62,18 @@ static uint16_t RoomNearFull(uint16_t handle, uint16_t count) {
     return room > position ? (uint16_t)(room - position) : 0;
 }
 
+// True when what is known of the file's drive holds a write of `count` bytes.
+static bool KnownToHold(uint16_t count) {
+    return KnownDrive == FileDrive + 1 &&
+           (uint32_t)KnownFree * KnownCluster >= (uint32_t)count + 2 * KnownCluster;
+}
+
+bool FitsAsKnown(uint16_t handle, uint16_t count) {
+    if (handle != FileHandle || !KnownToHold(count)) return false;
+    NoteWrite(count);
+    return true;
+}
+
 uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
     if (handle != FileHandle) {
         uint16_t info;  // a device, or no answer: the whole count
@@ -68,7 +82,7 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
         FileDrive = (uint8_t)(info & 0x3F);
     }
     uint8_t drive = (uint8_t)(FileDrive + 1);
-    if (KnownDrive != drive || (uint32_t)KnownFree * KnownCluster < (uint32_t)count + 2 * KnownCluster) {
+    if (!KnownToHold(count)) {
         KnownDrive = 0;
         DosRegisters space = {.ax = 0x3600, .dx = drive};
         CallDos(space);  // AX sectors per cluster (FFFFh: no such drive), BX free, CX bytes

@@ -57,18 +57,23 @@ static bool ReadHost(int fd, char* into, size_t count, size_t* got) {
     return true;
 }
 
+// A host read that gives less than it was asked for has met the file's end (the
+// files are regular files), so no other read is made in the same call to learn
+// that: a DOS read of a small file is one system call.
 uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
     if (uint16_t error = BeforeRead()) return error;
     char* into = (char*)buffer;
     size_t given = 0;
-    bool failed = false;
+    bool failed = false, ended = false;
     int error = 0;
     while (given < count && !failed) {
         if (AheadAt == AheadEnd) {
-            size_t got = 0;
-            if (count - given >= ReadAheadSize) {  // large enough to read in place
-                failed = !ReadHost(Descriptor, into + given, count - given, &got);
+            if (ended) break;
+            size_t got = 0, asked = count - given;
+            if (asked >= ReadAheadSize) {  // large enough to read in place
+                failed = !ReadHost(Descriptor, into + given, asked, &got);
                 if (failed) error = errno;
+                ended = got < asked;
                 if (got == 0) break;
                 given += got;
                 continue;
@@ -76,6 +81,7 @@ uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
             if (!Ahead) Ahead.reset(new char[ReadAheadSize]);
             failed = !ReadHost(Descriptor, Ahead.get(), ReadAheadSize, &got);
             if (failed) error = errno;
+            ended = got < ReadAheadSize;
             if (got == 0) break;
             AheadAt = 0;
             AheadEnd = got;

@@ -371,6 +371,39 @@ static void CheckThroughFile() {
     CheckContent("PLAIN.TXT");
 }
 
+// The result of an attribute query alone (a new file's archive bit is DOSBox's
+// own: dosbox-deviations.txt).
+static void CheckLook(const char* name) {
+    uint8_t attr;
+    Check("look", name);
+    PutNumber(DosGetAttributes(name, &attr));
+    EndLine();
+}
+
+// In a directory the program made, whatever it made there is found, in the
+// spelling it was made in or another; what it did not make is absent. A file
+// tested for and then opened reads whole.
+static void CheckMadeDirectory() {
+    CheckMakeDirectory("MADE");
+    CheckLook("MADE\\ONE.TXT");
+    CheckWrite("create", "MADE\\ONE.TXT", "one");
+    CheckLook("MADE\\ONE.TXT");
+    CheckWrite("create", "MADE\\two.txt", "two");
+    CheckLook("MADE\\TWO.TXT");
+    CheckLook("MADE\\THREE.TXT");
+    CheckWrite("create", "made\\FOUR.TXT", "four");
+    CheckLook("MADE\\FOUR.TXT");
+    CheckFileExists("MADE\\ONE.TXT");
+    CheckContent("MADE\\ONE.TXT");
+    CheckRename("MADE\\ONE.TXT", "MADE\\FIVE.TXT");
+    CheckFileExists("MADE\\FIVE.TXT");
+    CheckLook("MADE\\ONE.TXT");
+    CheckContent("MADE\\FIVE.TXT");
+    CheckMakeDirectory("MADE2");
+    CheckWrite("create", "MADE2\\LONGNAME1.TXT", "cut");
+    CheckLook("MADE2\\LONGNAME.TXT");
+}
+
 // Every change works on a file of its own, so that one failure cannot change the
 // outcome of another check.
 static void CheckWriting() {
@@ -448,6 +481,8 @@ static void CheckWriting() {
     CheckRename("DIRREN", "DIRNEW");
     CheckAttributes("DIRNEW");
     CheckContent("DIRNEW\\INNER.TXT");
+
+    CheckMadeDirectory();
 
     // Wildcards outside a directory search; last, as a drive that took them
     // would change every file they match.

@@ -2,6 +2,7 @@
 // are cut into pieces, and tells different bytes apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,27 @@ TEST(Digest, PiecesDoNotMatterBytesDo) {
     std::swap(swapped[8], swapped[9]);
     EXPECT_FALSE(SameDigest(DigestInPieces(swapped, {}), whole));
     EXPECT_FALSE(SameDigest(DigestInPieces(bytes + '\0', {}), whole));
+}
+
+// Past the steps of 32 bytes: pieces cut anywhere agree; a block of words moved
+// elsewhere, or a block of zeros in place of one, is told apart.
+TEST(Digest, LongRunsAndMovedBlocks) {
+    std::string bytes;
+    for (int i = 0; i < 2000; i++) bytes += (char)(i * 131 + i / 7);
+    Digest whole = DigestInPieces(bytes, {});
+    const std::vector<size_t> cuttings[] = {{31}, {32, 64}, {33, 100, 1027}, {1, 2, 3, 1999}, {512, 1024, 1536}};
+    for (const std::vector<size_t>& cuts : cuttings) {
+        SCOPED_TRACE(::testing::PrintToString(cuts));
+        EXPECT_TRUE(SameDigest(DigestInPieces(bytes, cuts), whole));
+    }
+    std::string moved = bytes.substr(512, 512) + bytes.substr(0, 512) + bytes.substr(1024);
+    EXPECT_FALSE(SameDigest(DigestInPieces(moved, {}), whole));
+    std::string words = bytes;
+    std::swap_ranges(words.begin() + 100, words.begin() + 104, words.begin() + 1600);
+    EXPECT_FALSE(SameDigest(DigestInPieces(words, {}), whole));
+    std::string zeros = bytes;
+    std::fill(zeros.begin() + 1024, zeros.begin() + 1536, '\0');
+    EXPECT_FALSE(SameDigest(DigestInPieces(zeros, {}), whole));
 }
 
 }  // namespace

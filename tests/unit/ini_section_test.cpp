@@ -129,4 +129,37 @@ TEST_F(SeekSectionTest, LongLineTailIsNotALine) {
     EXPECT_EQ(NextLine(), "after=1");
 }
 
+// The search passes the lines that cannot be headers in the block unread; where
+// it stops must be where reading line by line stops, with the header, its "[" and
+// its leading spaces, a "[" in a value, a long line or a CR LF on each side of a
+// block's end.
+TEST_F(SeekSectionTest, StopsWhereLineByLineReadingStops) {
+    const std::string pieces[] = {
+        "[fonts]\r\nAFTER=1", "   [fonts]\r\nAFTER=2", "x=[fonts]\r\n[fonts]\rAFTER=3",
+        "\r\n[fonts]\nAFTER=4",  "[fontsx]\r\n [fonts] x\r\nAFTER=5",
+        std::string(300, ' ') + "[fonts]\r\n[fonts]\r\nAFTER=6", "\r\r\n\n[fonts]",
+    };
+    for (size_t at = TextBlockSize - 12; at <= TextBlockSize + 3; at++) {
+        for (const std::string& piece : pieces) {
+            std::string text = std::string(at % 7, 'z') + "\r\n";
+            while (text.size() < at) text += "key=[v]\r\n";
+            text.resize(at);
+            text += piece + "\r\n" + std::string(TextBlockSize, 'n') + "\r\nLAST=1\r\n";
+            SCOPED_TRACE("at " + std::to_string(at) + ": " + ::testing::PrintToString(piece));
+            Open(text);
+            std::string expected = "<end>";
+            for (std::string line; (line = NextLine()) != "<end>";)
+                if (IsSectionHeader(T(line), "fonts")) {
+                    expected = NextLine();
+                    break;
+                }
+            CloseTextFile(File);
+            Open(text);
+            SeekSection(File, "fonts");
+            EXPECT_EQ(NextLine(), expected);
+            CloseTextFile(File);
+        }
+    }
+}
+
 }  // namespace

@@ -135,8 +135,10 @@ TEST_F(TextFileTest, LineRules) {
 }
 
 // The special bytes fall on every position around the end of the first and
-// second 512-byte block: CR LF split by the boundary, Ctrl-Z as the first byte of
-// a block, a CR as the last byte of the file, and so on.
+// second block: CR LF split by the boundary, Ctrl-Z as the first byte of a block,
+// a CR as the last byte of the file, and so on; each also with a whole block of
+// lines after it, so that a line given where it lies in the block is still there
+// when the next block comes in.
 TEST_F(TextFileTest, BlockBoundariesInsideLineEndsAndBeforeCtrlZ) {
     const std::string endings[] = {
         "\r\nNEXT\r\n", "\r\n\x1aJUNK\r\n", "\x1aJUNK", "\rNEXT", "\r", "\r\n",
@@ -149,6 +151,7 @@ TEST_F(TextFileTest, BlockBoundariesInsideLineEndsAndBeforeCtrlZ) {
                 SCOPED_TRACE("special bytes at " + std::to_string(at) + ": " +
                              ::testing::PrintToString(ending));
                 ExpectLikeReference(Filler(at) + ending);
+                ExpectLikeReference(Filler(at) + ending + "\r\n" + Filler(TextBlockSize + 7));
             }
         }
     }
