@@ -124,7 +124,7 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source) {
     } while (done == blockSize);
     EndOnError(DosClose(in), file.Place);
     file.Copied = true;
-    file.Source = source;
+    file.Source = &source;
     file.SourceHeld = blocks <= 1 ? held : NotHeldInCopyBuffer;
 }
 
@@ -176,7 +176,7 @@ void CompleteSafeFile(SafeFile& file) {
     EndOnError(DosClose(file.Handle), file.Place);
     DosNameChars written = AsDosName(file.Written);
     uint16_t error = file.Copied
-                         ? ReadBackCopy(AsDosName(file.Source).Chars, written.Chars, file.SourceHeld)
+                         ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars, file.SourceHeld)
                          : ReadBackSent(written.Chars, file.Sent);
     EndOnError(error, file.Place);
 }

@@ -40,7 +40,7 @@ struct SafeFile {
     uint16_t Held;         // bytes given to WriteSafeBytes, not yet handed to DOS
     Digest Sent;           // every byte handed to DOS from the program's data
     bool Copied;           // written whole by CopyIntoSafeFile, from Source
-    ShortText Source;
+    const ShortText* Source;  // the caller's name of the source, there until the file is complete
     uint16_t SourceHeld;   // the source's bytes still in the copy buffer, or none
 };
 
@@ -54,7 +54,8 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
                         const char* place);
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);
 // The whole of the file `source`, byte for byte, through the copy buffer. A file is
-// written either from the program's data or by one copy.
+// written either from the program's data or by one copy. `source` is read again by
+// CompleteSafeFile, so it must last until then.
 void CopyIntoSafeFile(SafeFile& file, const ShortText& source);
 // Writes out what is held, commits and closes the file, reads it back, and gives
 // it its name: CompleteSafeFile, then PlaceSafeFile.

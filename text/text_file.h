@@ -10,8 +10,9 @@
 // (Files are written by the layer of safe changes, changes/.)
 //
 // An open file holds one of TextBlockCount blocks, shared by the text files read
-// and the one file being written (the safe write takes its block here too);
-// opening one more is DOS's error 4, too many open files. The block size is the
+// and the one file being written (the safe write takes its block here too; so
+// does the .FOT image while the fonts are installed); opening one more is DOS's
+// error 4, too many open files. The block size is the
 // platform's (the build sets it: what the DOS program's memory allows, larger on
 // the host); lines are found in the block in place.
 #ifndef QORVAL_TEXT_FILE_H

@@ -10,10 +10,14 @@
 #include "platform/platform.h"
 #include "text/console.h"
 #include "text/ini_section.h"
+#include "text/text_file.h"
 #include "windows/font_directory.h"
 #include "windows/fot_image.h"
 
-static FotImage Image;
+// The .FOT image is built in a text block: none is open while the fonts are
+// copied but the one the safe write takes.
+static_assert(sizeof(FotImage) <= TextBlockSize, "a .FOT image fits in a text block");
+static const char FotImageOwner = 0;
 
 // FontDirectory + "\" + the font's FileBase + extension.
 static ShortText FontFile(int16_t row, const char* extension) {
@@ -34,6 +38,7 @@ static void CopyFontsAndWriteResources() {
     for (int16_t row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) due++;
     NoteFontsCopied(0, due, FontDirectory);
+    FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
         ShortText source = TextOf(FontCatalogue[row].FileBase);
@@ -45,12 +50,13 @@ static void CopyFontsAndWriteResources() {
         WriteText(target);
         EndLine();
         CopyFile(source, target);
-        BuildFotImage(row, Image);
-        PutTtfName(Image, target);
-        WriteFotFile(Image, FontFile(row, ".FOT"));
+        BuildFotImage(row, image);
+        PutTtfName(image, target);
+        WriteFotFile(image, FontFile(row, ".FOT"));
         NoteFontsCopied(++copied, due, FontDirectory);
         StopHereOnBreak();
     }
+    ReleaseTextBlock(&FotImageOwner);
 }
 
 // The new [fonts] entries and one empty line, at the end of a [fonts] section.
