@@ -138,8 +138,10 @@ void BuildFotImage(int16_t index, FotImage& image) {
     uint16_t l = CharsLength(font.FileBase), f = CharsLength(font.Face),
              s = CharsLength(font.Fot.StyleName);
     image.Length = (int16_t)(0x509 + 2 * f + s);
-    for (uint16_t i = 0; i < (uint16_t)image.Length; i++)
-        if (i < FotPathSlot || i >= FotPathSlot + FotPathSlotSize) image.Bytes[i] = 0;
+    // Every byte but the path slot's starts as zero (the image ends past the slot).
+    const uint16_t afterSlot = FotPathSlot + FotPathSlotSize;
+    __builtin_memset(image.Bytes, 0, FotPathSlot);
+    __builtin_memset(image.Bytes + afterSlot, 0, (uint16_t)(image.Length - afterSlot));
     PutDosPart(image);
     PutNeHeader(image, l, f);
     // The directory runs from 0x480 through the style name's zero byte.
