@@ -6,7 +6,7 @@ and ld) hooks INT 21h, fills free memory with A5h, runs a program through EXEC
 and writes the calls by function and the bytes every read and write moved, and
 the program's memory block after it ended. In one DOSBox session on the bench
 disk (the sample with the six fonts) it runs QORVAL.EXE's first run (answered Y)
-and its second run, and as the baseline DOS's own COPY of the same six fonts and
+its second run and then the uninstall (QORVAL /U, answered Y), and as the baseline DOS's own COPY of the same six fonts and
 two INI files, run by COMMAND.COM under the counter. DOSBox's COMMAND.COM is
 native code that makes no INT 21h calls for COPY, so the baseline also gives the
 calls a DOS COPY makes at the least for the same files in 60 KB reads and writes:
@@ -117,6 +117,9 @@ def main():
                  '%sCOUNT21 QORVAL.EXE < %sKEYS.TXT > %sOUT2.TXT' % (Y, Y, Y),
                  'COPY %sCOUNTS.BIN %sSECOND.BIN > NUL' % (Y, Y),
                  'COPY %sMEMORY.BIN %sMEMORY2.BIN > NUL' % (Y, Y),
+                 '%sCOUNT21 QORVAL.EXE /U < %sKEYS.TXT > %sOUT3.TXT' % (Y, Y, Y),
+                 'COPY %sCOUNTS.BIN %sUNDO.BIN > NUL' % (Y, Y),
+                 'COPY %sMEMORY.BIN %sMEMORY3.BIN > NUL' % (Y, Y),
                  'MD C:\\COPIED',
                  '%sCOUNT21 Z:\\COMMAND.COM /C COPY C:\\FONTS\\*.TTF C:\\COPIED > NUL' % Y,
                  'COPY %sCOUNTS.BIN %sCOPY.BIN > NUL' % (Y, Y)]
@@ -124,14 +127,15 @@ def main():
         print('bench disk: the sample with six fonts of %d bytes%s' % (
             total, ', WIN.INI with %d KB of filler' % args.win_kb if args.win_kb else ''))
         for title, name in (('QORVAL first run', 'FIRST.BIN'), ('QORVAL second run', 'SECOND.BIN'),
-                            ('COPY C:\\FONTS\\*.TTF (the baseline)', 'COPY.BIN')):
+                            ('QORVAL /U after them', 'UNDO.BIN'), ('COPY C:\\FONTS\\*.TTF (the baseline)', 'COPY.BIN')):
             calls, log, _, _ = read_counts(os.path.join(control, name))
             report_calls(title, calls, log, args.trace)
         sizes = [os.path.getsize(os.path.join(disk, *path.split('/'))) for path in
                  ['FONTS/%s.TTF' % base for base in bench_disk.FONTS] + ['WINDOWS/WIN.INI', 'NETSCAPE/NETSCAPE.INI']]
         least = 1 + len(sizes) + sum(5 + size // 61440 + 1 + -(-size // 61440) for size in sizes)
         print('COPY of the six fonts and both INI files in 60 KB calls, at the least: %d calls' % least)
-        for title, name in (('first run', 'MEMORY1.BIN'), ('second run', 'MEMORY2.BIN')):
+        for title, name in (('first run', 'MEMORY1.BIN'), ('second run', 'MEMORY2.BIN'),
+                            ('the uninstall', 'MEMORY3.BIN')):
             report_memory(title, os.path.join(control, name), map_symbols(map_path))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
