@@ -86,11 +86,13 @@ def make_disk(workdir, win_kb=0, netscape_kb=0, extra_ttf=0):
 
 
 def assemble_com(source, workdir):
-    """A .COM program from a GNU assembler source, with the host's as and ld."""
+    """A .COM program from a GNU assembler source, with the host's as and ld (its
+    .include files beside it)."""
     base = os.path.splitext(os.path.basename(source))[0]
     obj = os.path.join(workdir, base + '.o')
     com = os.path.join(workdir, base.upper() + '.COM')
-    subprocess.run(['as', '--32', '-o', obj, source], check=True)
+    subprocess.run(['as', '--32', '-I', os.path.dirname(os.path.abspath(source)), '-o', obj, source],
+                   check=True)
     subprocess.run(['ld', '-m', 'elf_i386', '--oformat', 'binary', '-Ttext', '0x100',
                     '-e', '_start', '-o', com, obj], check=True)
     return com

@@ -12,6 +12,7 @@
 #
 #   COUNT21 PROGRAM.EXE [tail]    runs PROGRAM.EXE from the current directory
     .code16
+    .include "exec_child.inc"
     .text
     .globl _start
 _start:
@@ -21,28 +22,7 @@ _start:
     movb $0x4A, %ah
     int $0x21
 
-    # The program's name and tail from our own command tail at 80h.
-    movzbw 0x80, %cx
-    movw $0x81, %si
-1:  jcxz 2f                          # skip leading spaces
-    cmpb $' ', (%si)
-    jne 2f
-    incw %si
-    decw %cx
-    jmp 1b
-2:  movw $program, %di
-3:  jcxz 4f                          # copy the name up to a space
-    lodsb
-    decw %cx
-    cmpb $' ', %al
-    je 4f
-    stosb
-    jmp 3b
-4:  movb $0, (%di)
-    movw $tail + 1, %di              # the rest is the program's tail
-    movb %cl, tail
-    rep movsb
-    movb $13, (%di)
+    take_program_from_tail
 
     # Fill all free memory with A5h.
     movw $0xFFFF, %bx
@@ -85,23 +65,13 @@ _start:
     int $0x21
 
     # EXEC, past the hook, so the EXEC itself is not counted.
-    movw %cs, block_tail + 2
-    movw %cs, block_fcb1 + 2
-    movw %cs, block_fcb2 + 2
-    movw %sp, saved_sp
+    prepare_exec
     movw $0x4B00, %ax
     movw $program, %dx
     movw $exec_block, %bx
     pushf
     lcall *old21
-    cli
-    movw %cs, %bx
-    movw %bx, %ss
-    movw %cs:saved_sp, %sp
-    sti
-    movw %cs, %bx
-    movw %bx, %ds
-    movw %bx, %es
+    back_from_exec
     movw %ax, exec_error             # AX is the error code when CF was set
 
     # Unhook, past the hook.
@@ -228,21 +198,11 @@ log_call:
     .set LOG_ROOM, 4096
 counts_name: .asciz "Y:\\COUNTS.BIN"
 memory_name: .asciz "Y:\\MEMORY.BIN"
-exec_block:
-    .word 0                          # the environment: a copy of ours
-block_tail:
-    .word tail, 0
-block_fcb1:
-    .word 0x5C, 0
-block_fcb2:
-    .word 0x6C, 0
+    exec_data
 old21: .word 0, 0
-saved_sp: .word 0
 exec_error: .word 0
 last_function: .byte 0
 last_handle: .byte 0
-program: .space 80
-tail: .space 130
     .balign 4
 counts: .space 1024
 log_count: .word 0

@@ -10,6 +10,7 @@
 #
 #   SAMPLE PROGRAM.EXE [tail]    runs PROGRAM.EXE from the current directory
     .code16
+    .include "exec_child.inc"
     .text
     .globl _start
     .set DIVISOR, 596                # 1,193,182 Hz / 596: about 2,002 a second
@@ -32,28 +33,7 @@ _start:
     pushw %cs
     popw %es
 
-    # The program's name and tail from our own command tail at 80h.
-    movzbw 0x80, %cx
-    movw $0x81, %si
-1:  jcxz 2f                          # skip leading spaces
-    cmpb $' ', (%si)
-    jne 2f
-    incw %si
-    decw %cx
-    jmp 1b
-2:  movw $program, %di
-3:  jcxz 4f                          # copy the name up to a space
-    lodsb
-    decw %cx
-    cmpb $' ', %al
-    je 4f
-    stosb
-    jmp 3b
-4:  movb $0, (%di)
-    movw $tail + 1, %di              # the rest is the program's tail
-    movb %cl, tail
-    rep movsb
-    movb $13, (%di)
+    take_program_from_tail
 
     # Hook INT 21h (for the resize that names the program's segment) and INT 08h.
     movw $0x3521, %ax
@@ -75,22 +55,12 @@ _start:
     movw $DIVISOR, %ax
     call set_timer
 
-    movw %cs, block_tail + 2
-    movw %cs, block_fcb1 + 2
-    movw %cs, block_fcb2 + 2
-    movw %sp, saved_sp
+    prepare_exec
     movw $0x4B00, %ax
     movw $program, %dx
     movw $exec_block, %bx
     int $0x21
-    cli
-    movw %cs, %bx
-    movw %bx, %ss
-    movw %cs:saved_sp, %sp
-    sti
-    movw %cs, %bx
-    movw %bx, %ds
-    movw %bx, %es
+    back_from_exec
 
     xorw %ax, %ax                    # 0: the BIOS's own 65,536
     call set_timer
@@ -190,22 +160,12 @@ handler08:
     ljmp *%cs:old08
 
 samples_name: .asciz "Y:\\SAMPLES.BIN"
-exec_block:
-    .word 0                          # the environment: a copy of ours
-block_tail:
-    .word tail, 0
-block_fcb1:
-    .word 0x5C, 0
-block_fcb2:
-    .word 0x6C, 0
+    exec_data
 old21: .word 0, 0
 old08: .word 0, 0
 program_cs: .word 0xFFFF
 counts_segment: .word 0
 pace: .word 0
-saved_sp: .word 0
-program: .space 80
-tail: .space 130
     .balign 4
 outside: .long 0
     .space 512
