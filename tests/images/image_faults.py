@@ -24,7 +24,6 @@ is hostile or goes wrong.
 import argparse
 import fcntl
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -38,7 +37,7 @@ import dosbox  # noqa: E402
 import image  # noqa: E402
 import image_kinds  # noqa: E402
 from disk import Disk, Setup  # noqa: E402
-from image_kinds import FIXTURE, OPTIONS, fill, mbr_fat16, run  # noqa: E402
+from image_kinds import FIXTURE, OPTIONS, fill, mbr_fat16, run, until_prompt  # noqa: E402
 from tally import Tally  # noqa: E402
 
 # mtools as the tests use it to look at an image, with names in code page 862.
@@ -101,16 +100,6 @@ def check_name(qorval, folder_run, name, decoy, work):
 
 
 # ---- The hold on the image ------------------------------------------------------------
-
-def until_prompt(process):
-    shown, deadline = b'', time.monotonic() + 30
-    while b'(Y/N)' not in shown and time.monotonic() < deadline:
-        if select.select([process.stdout], [], [], 1)[0]:
-            more = process.stdout.read1(4096)
-            if not more:
-                break
-            shown += more
-    return b'(Y/N)' in shown
 
 
 def lock_free(path):

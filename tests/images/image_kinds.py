@@ -269,6 +269,19 @@ REFUSED = [
 
 # ---- Checks -------------------------------------------------------------------------------
 
+def until_prompt(process):
+    """Reads the running program's output until its question (Y/N) shows, for at
+    most 30 s; True when it did."""
+    shown, deadline = b'', time.monotonic() + 30
+    while b'(Y/N)' not in shown and time.monotonic() < deadline:
+        if select.select([process.stdout], [], [], 1)[0]:
+            more = process.stdout.read1(4096)
+            if not more:
+                break
+            shown += more
+    return b'(Y/N)' in shown
+
+
 def run(qorval, drive, keys=b'Y', timeout=60):
     return subprocess.run([qorval, '--drive', 'C=' + drive] + OPTIONS, input=keys,
                           capture_output=True, timeout=timeout)
@@ -402,18 +415,12 @@ def check_break(qorval, work):
     os.makedirs(temporary)
     process = subprocess.Popen([qorval, '--drive', 'C=' + path] + OPTIONS, stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, env=dict(os.environ, TMPDIR=temporary))
-    shown, deadline = b'', time.monotonic() + 30
-    while b'(Y/N)' not in shown and time.monotonic() < deadline:
-        if select.select([process.stdout], [], [], 1)[0]:
-            more = process.stdout.read1(4096)
-            if not more:
-                break
-            shown += more
+    prompted = until_prompt(process)
     process.send_signal(signal.SIGINT)
     code = process.wait(timeout=30)
     process.stdin.close()
     process.stdout.close()
-    problems = [] if b'(Y/N)' in shown else ['no prompt came']
+    problems = [] if prompted else ['no prompt came']
     with open(path, 'rb') as f:
         if hashlib.sha256(f.read()).hexdigest() != before:
             problems.append('the image changed')
