@@ -1,10 +1,10 @@
 // main_sequence.cpp: start-up, the environment gate and the main sequence.
 #include "app/main_sequence.h"
 
+#include "app/command_tail.h"
 #include "app/installation.h"
 #include "app/maker.h"
 #include "app/uninstall.h"
-#include "app/command_tail.h"
 #include "changes/file_copy.h"
 #include "changes/safe_write.h"
 #include "model/catalogue.h"

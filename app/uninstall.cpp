@@ -12,7 +12,6 @@
 #include "netscape/locator.h"
 #include "text/console.h"
 #include "text/text_file.h"
-#include "windows/font_directory.h"
 #include "windows/windows_uninstall.h"
 
 // The installer's entries in WIN.INI, where WIN.INI puts NETSCAPE.INI, and the

@@ -2,28 +2,25 @@
 #include "changes/file_removal.h"
 
 #include "platform/platform.h"
+#include "text/file_location.h"
 #include "text/run_error.h"
-
-static bool SaysGone(uint16_t error) {
-    return error == DosErrorFileNotFound || error == DosErrorPathNotFound;
-}
 
 bool FileToRemove(const ShortText& path, const char* place) {
     uint8_t attr;
     uint16_t error = DosGetAttributes(AsDosName(path).Chars, &attr);
-    if (SaysGone(error)) return false;
+    if (SaysAbsent(error)) return false;
     if (error) RunTimeError(error, place);
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
 }
 
 void RemoveFile(const ShortText& path, const char* place) {
     uint16_t error = DosDelete(AsDosName(path).Chars);
-    if (error && !SaysGone(error)) RunTimeError(error, place);
+    if (error && !SaysAbsent(error)) RunTimeError(error, place);
 }
 
 bool RemoveDirectoryWhenEmpty(const ShortText& path, const char* place) {
     uint16_t error = DosRemoveDirectory(AsDosName(path).Chars);
     if (error == 0) return true;
-    if (error == DosErrorAccessDenied || SaysGone(error)) return false;
+    if (error == DosErrorAccessDenied || SaysAbsent(error)) return false;
     RunTimeError(error, place);
 }

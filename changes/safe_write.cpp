@@ -12,7 +12,6 @@
 // The bytes go to DOS a block at a time, from a block of the text files' pool,
 // which the file holds from its start until its last write.
 const uint16_t WriteBlockSize = TextBlockSize;
-const uint16_t ErrorTooManyOpenFiles = 4;
 
 static SafeFile Current;
 static uint8_t* Block;

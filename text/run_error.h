@@ -10,6 +10,8 @@ const uint16_t ErrorDiskRead = 100;
 const uint16_t ErrorDiskWrite = 101;  // also a short write on a full disk
 const uint16_t ErrorFileNotOpen = 103;
 const uint16_t ErrorOutOfMemory = 203;
+// DOS's "too many open files", when every block of the text files is held.
+const uint16_t ErrorTooManyOpenFiles = 4;
 
 [[noreturn]] void RunTimeError(uint16_t code, const char* place);
 

@@ -7,7 +7,6 @@
 #include "text/run_error.h"
 
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
-const uint16_t ErrorTooManyOpenFiles = 4;
 
 // Aligned for any record a block is taken for.
 alignas(4) static uint8_t Blocks[TextBlockCount][TextBlockSize];
