@@ -2,6 +2,8 @@
 #include "app/dialogue.h"
 
 #include "changes/backup.h"
+#include "changes/safe_check.h"
+#include "model/font_directory.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
@@ -42,17 +44,19 @@ void ConfirmChanges() {
     ChooseBackupNames();
     if ((WindowsChangeDue && !HasBackupName(WinIniPath, WinIniBackupName)) ||
         (NetscapeChangeDue && !HasBackupName(NetscapeIniPath, NetscapeBackupName))) {
-        WindowsChangeDue = false;
-        NetscapeChangeDue = false;
+        WindowsChangeDue = NetscapeChangeDue = FontFilesDue = false;
         RunExitCode = ExitStoppedBeforeWork;
         return;
     }
+    if (WindowsChangeDue) CheckSafeFile(WinIniBackupName, SafeWriteRule::NewName);
+    if (NetscapeChangeDue) CheckSafeFile(NetscapeBackupName, SafeWriteRule::NewName);
     WriteChars("Confirm changing  ");
     if (WindowsChangeDue) {
         WriteText(WinIniPath);
         if (NetscapeChangeDue) WriteChars(" and  ");
     }
     if (NetscapeChangeDue) WriteText(NetscapeIniPath);
+    if (!WindowsChangeDue && !NetscapeChangeDue) WriteText(FontDirectory);  // only files go
     EndLine();
     if (WindowsChangeDue) WriteBackupLine(WinIniPath, WinIniBackupName);
     if (NetscapeChangeDue) WriteBackupLine(NetscapeIniPath, NetscapeBackupName);
@@ -66,10 +70,7 @@ void ConfirmChanges() {
     }
     WriteChar(key);
     EndLine();
-    if (key == 'n' || key == 'N') {
-        WindowsChangeDue = false;
-        NetscapeChangeDue = false;
-    }
+    if (key == 'n' || key == 'N') WindowsChangeDue = NetscapeChangeDue = FontFilesDue = false;
 }
 
 void WaitForKey() {

@@ -5,15 +5,17 @@
 #include "app/dialogue.h"
 #include "app/maker.h"
 #include "app/plan.h"
+#include "app/win_ini_search.h"
 #include "changes/held_break.h"
+#include "changes/safe_check.h"
+#include "model/font_directory.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "netscape/font_survey.h"
 #include "netscape/intl_rewriter.h"
 #include "netscape/locator.h"
 #include "netscape/version_check.h"
-#include "platform/platform.h"
 #include "text/console.h"
-#include "text/file_location.h"
 #include "text/text_file.h"
 #include "windows/win_ini_fonts.h"
 #include "windows/windows_install.h"
@@ -49,40 +51,39 @@ static void SurveyWindows() {
     CloseTextFile(winIni);
 }
 
-// True when `directory` holds a WIN.INI file; a failing look counts as no.
-static bool HoldsWinIni(const char* directory) {
-    ShortText name = TextOf(directory);
-    AppendChars(name, "\\WIN.INI");
-    uint8_t attr;
-    return DosGetAttributes(AsDosName(name).Chars, &attr) == 0 &&
-           (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
+void CheckInstallChanges() {
+    FindFontDirectory();
+    if (WindowsChangeDue) CheckWindowsChanges();
+    if (NetscapeChangeDue) CheckNetscapeChanges();
+    CheckDirectoryPlace(FontDirectory);
+    CheckSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew);
 }
 
-// How to put WIN.INI on the PATH, naming \WINDOWS of the current drive or of C:
-// when a WIN.INI is there.
-static void HintWinIniOffPath() {
-    char current[DosNameCapacity];
-    DosCurrentDirectory(current);
-    const char drives[2] = {current[0], 'C'};
-    static char windows[] = "C:\\WINDOWS";
-    const char* found = "";
-    for (char drive : drives) {
-        windows[0] = drive;
-        if (HoldsWinIni(windows)) {
-            found = windows;
-            break;
-        }
-    }
-    DosHintFileOffPath("WIN.INI", found);
+// The record of the run's changes, in the font directory (made first), before the
+// first of them (a Ctrl-Break is taken after the first font: the console line of
+// the directory made goes on with the copies): the files the run writes and their sums, the entries it adds,
+// the [INTL] lines it writes and comments out, and what earlier runs recorded that
+// still counts.
+static void WriteInstallRecord() {
+    if (MakeFontDirectory()) WriteChars(WindowsChangeDue ? "  " : "\r\n");  // the copies go on on its line
+    PlanFontFiles();
+    SafeFile& record = BeginRecord();
+    CarryRecordLines(record, NetscapeChangeDue);
+    WriteWindowsRecordLines(record);
+    if (NetscapeChangeDue) WriteIntlRecordLines(record);
+    FinishSafeFile(record);
+    static ShortText recordFile;  // the break's line names it
+    recordFile = record.Target;
+    NoteWritten(recordFile);
 }
 
-bool FindWinIni() {
-    WinIniPath = FindOnPath(TextOf("WIN.INI"));
-    if (WinIniPath.Length > 0) return true;
-    WriteLine("Cannot find  WIN.INI, aborting");
-    HintWinIniOffPath();
-    RunExitCode = ExitStoppedBeforeWork;
-    return false;
+void MakeInstallChanges() {
+    HoldBreakForChanges();
+    if (WindowsChangeDue) SaveWinIni();
+    WriteInstallRecord();
+    if (WindowsChangeDue) InstallFontsInWindows();
+    if (NetscapeChangeDue) InstallFontInNetscape();
+    ReleaseBreak();
 }
 
 void RunInstallation() {
@@ -90,13 +91,11 @@ void RunInstallation() {
     SurveyWindows();
     if (NetscapeIniPath.Length > 0) SurveyNetscape();
     PlanInstallation();
-    if (WindowsChangeDue || NetscapeChangeDue)
-        ConfirmChanges();
-    else
+    if (!WindowsChangeDue && !NetscapeChangeDue) {
         WaitForKey();
-    if (!WindowsChangeDue && !NetscapeChangeDue) return;
-    HoldBreakForChanges();
-    if (WindowsChangeDue) InstallFontsInWindows();
-    if (NetscapeChangeDue) InstallFontInNetscape();
-    ReleaseBreak();
+        return;
+    }
+    CheckInstallChanges();
+    ConfirmChanges();
+    if (WindowsChangeDue || NetscapeChangeDue) MakeInstallChanges();
 }

@@ -6,9 +6,14 @@
 // confirmation and carries out the changes, phase after phase.
 void RunInstallation();
 
-// Sets WinIniPath to where WIN.INI is along the PATH. Without one: says so, with
-// the hint on standard error, sets RunExitCode to ExitStoppedBeforeWork and gives
-// false.
-bool FindWinIni();
+// What would refuse a change the run is to make, looked at before the question:
+// the files it writes and its record (the backups' names are checked as the
+// confirmation chooses them). A refusal ends the run, nothing changed.
+void CheckInstallChanges();
+
+// The changes, once confirmed: WIN.INI saved, the font directory made, the record
+// of the changes written, then the fonts and WIN.INI, then NETSCAPE.INI, a held
+// Ctrl-Break taken between them.
+void MakeInstallChanges();
 
 #endif

@@ -118,7 +118,8 @@ void RunMain() {
         ScanFontFiles();
         SortFontFiles();
     }
-    WriteLine("  *  Installing web hebrew fonts in Windows 3.11 and Netscape  *");
+    WriteLine(uninstall ? "  *  Removing web hebrew fonts from Windows 3.11 and Netscape  *"
+                        : "  *  Installing web hebrew fonts in Windows 3.11 and Netscape  *");
     WriteLine("  *  Version    1.2                          Updated: 25/2/97  *");
     if (uninstall) {
         RunUninstall();

@@ -2,11 +2,12 @@
 #include "app/uninstall.h"
 
 #include "app/dialogue.h"
-#include "app/installation.h"
 #include "app/plan.h"
+#include "app/win_ini_search.h"
 #include "changes/held_break.h"
-#include "changes/ini_rewrite.h"
 #include "model/catalogue.h"
+#include "model/font_directory.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "netscape/intl_restore.h"
 #include "netscape/locator.h"
@@ -14,28 +15,30 @@
 #include "text/text_file.h"
 #include "windows/windows_uninstall.h"
 
-// The installer's entries in WIN.INI, where WIN.INI puts NETSCAPE.INI, and the
-// installer's lines there.
+// The installer's entries in WIN.INI, where WIN.INI puts NETSCAPE.INI, the
+// installer's lines there, and the files in the font directory that go.
 static void FindRemovals() {
     TextFile file;
-    OpenTextForReading(file, WinIniPath);
+    OpenTextForChecking(file, WinIniPath);
     FindWindowsRemovals(file);
     RewindTextFile(file, WinIniPath);
     LocateNetscapeIni(file);
     CloseTextFile(file);
-    if (NetscapeIniPath.Length == 0) return;
-    OpenTextForReading(file, NetscapeIniPath);
-    FindNetscapeRemovals(file);
-    CloseTextFile(file);
+    if (NetscapeIniPath.Length > 0) {
+        OpenTextForChecking(file, NetscapeIniPath);
+        FindNetscapeRemovals(file);
+        CloseTextFile(file);
+    }
+    PlanFileRemovals();
 }
 
 static void PlanWindows() {
     if (!WindowsChangeDue) {
         WriteLine("No hebrew fonts of this program are in your Windows.");
-        return;
+    } else {
+        WriteLine("Going to remove these from  Windows:");
+        ListFonts(&FontEntry::Removable);
     }
-    WriteLine("Going to remove these from  Windows:");
-    ListFonts(&FontEntry::Removable);
     AnnounceFileRemovals();
 }
 
@@ -44,6 +47,7 @@ static void PlanNetscape() {
         WriteLine("No fonts to take out of Netscape");
         return;
     }
+    AnnounceKeptEntries();
     if (OldProportionalFace().Length == 0) {
         WriteLine("Going to take the hebrew fonts out of Netscape");
         return;
@@ -57,22 +61,27 @@ static void PlanNetscape() {
     EndLine();
 }
 
+static bool AnythingDue() { return WindowsChangeDue || NetscapeChangeDue || FontFilesDue; }
+
 void RunUninstall() {
     if (!FindWinIni()) return;
+    FindFontDirectory();
+    ReadInstallRecord();
     FindRemovals();
-    if (!WindowsChangeDue && !NetscapeChangeDue) {
+    if (!AnythingDue()) {
         WriteLine("Nothing to take back: no fonts of this program are installed");
         return;
     }
     PlanWindows();
     PlanNetscape();
+    CheckWindowsRemovals();
+    if (NetscapeChangeDue) CheckNetscapeRemovals();
     ConfirmChanges();
-    if (!WindowsChangeDue && !NetscapeChangeDue) return;
+    if (!AnythingDue()) return;
     HoldBreakForChanges();
-    SavedFile windows, netscape;
-    if (WindowsChangeDue) SaveIniFile(windows, WinIniPath, WinIniBackupName);
-    if (NetscapeChangeDue) SaveIniFile(netscape, NetscapeIniPath, NetscapeBackupName);
-    if (WindowsChangeDue) RemoveFontsFromWindows(windows);
-    if (NetscapeChangeDue) RestoreNetscapeFonts(netscape);
+    // Both INI files name none of the files before the first one goes.
+    if (WindowsChangeDue) RemoveFontsFromWindows();
+    if (NetscapeChangeDue) RestoreNetscapeFonts();
+    if (FontFilesDue) DeleteFontFiles();
     ReleaseBreak();
 }

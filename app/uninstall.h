@@ -2,10 +2,11 @@
 #ifndef QORVAL_UNINSTALL_H
 #define QORVAL_UNINSTALL_H
 
-// Finds WIN.INI and NETSCAPE.INI as an installation does, finds what of theirs
-// and of WEBFONTS the installer wrote, announces it, asks for confirmation and
-// takes it away: WIN.INI's entries first, then the font files and the directory,
-// then NETSCAPE.INI's lines. Nothing else is touched.
+// Finds WIN.INI and NETSCAPE.INI as an installation does, reads the record of the
+// installations (if there is one), finds what of theirs and of WEBFONTS the
+// installations wrote, announces it, checks that nothing will refuse, asks for
+// confirmation and takes it away: WIN.INI's entries, then NETSCAPE.INI's lines,
+// then the files, the record and the directory. Nothing else is touched.
 void RunUninstall();
 
 #endif

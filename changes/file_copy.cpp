@@ -54,8 +54,12 @@ static bool SameFile(const char* a, const char* b) {
     return same;
 }
 
+bool IsSameFile(const ShortText& source, const ShortText& target) {
+    return SameFile(AsDosName(source).Chars, AsDosName(target).Chars);
+}
+
 void CopyFile(const ShortText& source, const ShortText& target) {
-    if (SameFile(AsDosName(source).Chars, AsDosName(target).Chars)) return;
+    if (IsSameFile(source, target)) return;
     SafeFile& to = BeginSafeFile(target, SafeWriteRule::InPlaceWhenNew, "CopyFile", "CopyFile");
     CopyIntoSafeFile(to, source);
     FinishSafeFile(to);

@@ -7,6 +7,9 @@
 // A new run: nothing is known of the names compared before.
 void StartFileCopies();
 
+// True when both names are one file (their full paths are the same).
+bool IsSameFile(const ShortText& source, const ShortText& target);
+
 // Copies any file byte for byte, read back before it counts. Nothing is copied
 // when both names are the same file.
 void CopyFile(const ShortText& source, const ShortText& target);

@@ -16,6 +16,8 @@ bool FileToRemove(const ShortText& path, const char* place) {
 void RemoveFile(const ShortText& path, const char* place) {
     uint16_t error = DosDelete(AsDosName(path).Chars);
     if (error && !SaysAbsent(error)) RunTimeError(error, place);
+    // Told "not there" of a file that is there after all, the delete has failed.
+    if (error && FileToRemove(path, place)) RunTimeError(error, place);
 }
 
 bool RemoveDirectoryWhenEmpty(const ShortText& path, const char* place) {

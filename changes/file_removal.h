@@ -9,8 +9,9 @@
 // or path). A look that cannot tell ends the run at `place`.
 bool FileToRemove(const ShortText& path, const char* place);
 
-// Deletes the file; one that is gone already is no error. Any other failure ends
-// the run at `place`.
+// Deletes the file; one that is gone already is no error (a delete that says the
+// file is not there, of a file that is, fails). Any other failure ends the run at
+// `place`.
 void RemoveFile(const ShortText& path, const char* place);
 
 // Removes the directory when it is empty: true when it went. One that holds an

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "text/console.h"
 
-enum DoneKind : uint8_t { SavedStep, FontsStep, DeletedStep, ChangedStep, RemovedStep };
+enum DoneKind : uint8_t { SavedStep, FontsStep, DeletedStep, WrittenStep, ChangedStep, RemovedStep };
 
 struct DoneStep {
     DoneKind Kind;
@@ -13,8 +13,9 @@ struct DoneStep {
     int16_t Count, Due;     // FontsStep, DeletedStep
 };
 
-// Two backups, the fonts or the deletions, two rewrites, the directory removed.
-const uint8_t DoneCapacity = 6;
+// Two backups, the record, the fonts or the deletions, two rewrites, the directory
+// removed.
+const uint8_t DoneCapacity = 7;
 
 static DoneStep Done[DoneCapacity];
 static uint8_t DoneCount;
@@ -52,6 +53,8 @@ void NoteFilesDeleted(int16_t deleted, int16_t due, const ShortText& directory) 
     NoteCount(DeletedStep, deleted, due, directory);
 }
 
+void NoteWritten(const ShortText& path) { NextStep(WrittenStep, path); }
+
 void NoteChanged(const ShortText& path) { NextStep(ChangedStep, path); }
 
 void NoteRemoved(const ShortText& path) { NextStep(RemovedStep, path); }
@@ -70,7 +73,7 @@ static void WriteStep(const DoneStep& step) {
         WriteChars(" saved as ");
         WriteChars(step.BackupName);
     } else {
-        WriteChars(step.Kind == ChangedStep ? " changed" : " removed");
+        WriteChars(step.Kind == WrittenStep ? " written" : step.Kind == ChangedStep ? " changed" : " removed");
     }
 }
 

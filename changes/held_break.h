@@ -17,6 +17,8 @@ void NoteSaved(const ShortText& path, const ShortText& backupName);
 void NoteFontsCopied(int16_t copied, int16_t due, const ShortText& directory);
 // "1 of 4 files deleted from C:\WINDOWS\WEBFONTS"; a later count replaces the last one.
 void NoteFilesDeleted(int16_t deleted, int16_t due, const ShortText& directory);
+// "C:\WINDOWS\WEBFONTS\QORVAL.LST written"
+void NoteWritten(const ShortText& path);
 // "C:\WINDOWS\WIN.INI changed"
 void NoteChanged(const ShortText& path);
 // "C:\WINDOWS\WEBFONTS removed"

@@ -35,6 +35,18 @@ static void RequireUnchanged(const SavedFile& saved, const Digest& backupRead) {
     if (look) RunTimeError(look, "RewriteFile");
 }
 
+void ReadToTheEnd(TextFile& file) {
+    ShortText line;
+    while (!TextAtEnd(file)) ReadTextLine(file, line);
+    TextRun run;
+    while (TakeBytesAfterText(file, run)) {
+    }
+}
+
+void RequireReadAlike(const SavedFile& saved, const Digest& read) {
+    if (!SameDigest(read, saved.PathRead)) ChangedDuringRun(*saved.Path, nullptr);
+}
+
 void RewriteIniFile(const SavedFile& saved, IniLineRewrite rewriteLines) {
     const ShortText& path = *saved.Path;
     WriteChars("Rewriting ");

@@ -21,6 +21,15 @@ const uint16_t ErrorChangedDuringRun = 32;
 // the run ends (program-wide values).
 void SaveIniFile(SavedFile& saved, const ShortText& path, const ShortText& backupName);
 
+// Reads what is left of `file` (its lines, then the bytes after its text), so that
+// the digest of a file opened for checking is of all of it, as a backup takes it.
+void ReadToTheEnd(TextFile& file);
+
+// Ends the run as for a file changed during the run unless the backup `saved` read
+// the file as an earlier whole reading of this run (`read`) did: what the run
+// decided from that reading holds for the file it rewrites.
+void RequireReadAlike(const SavedFile& saved, const Digest& read);
+
 // "Rewriting PATH .. ", the new text made from the backup by `rewriteLines` (the
 // bytes after the text follow as they are), and "Done" once it is in place of the
 // file; then noted, and a stop at a Ctrl-Break that came. Just before the replace,

@@ -15,21 +15,28 @@ static void AddCopyBufferToDigest(Digest& digest, uint16_t count) {
     }
 }
 
-uint16_t ReadBackSent(const char* name, const Digest& sent) {
+// Reads the file `name` through the copy buffer into `digest` (started here), to
+// its end or until more than `enough` bytes are in: 0, or the DOS error.
+static uint16_t ReadIntoDigest(const char* name, Digest& digest, uint32_t enough) {
     uint16_t handle, done;
     uint16_t error = DosOpenForReading(name, &handle);
     if (error) return error;
     uint16_t size = DosCopyBufferSize();
-    Digest stored;
-    StartDigest(stored);
+    StartDigest(digest);
     do {
         error = DosReadCopyBuffer(handle, size, &done);
         if (error) break;
-        AddCopyBufferToDigest(stored, done);
-    } while (done == size && stored.Length <= sent.Length);
+        AddCopyBufferToDigest(digest, done);
+    } while (done == size && digest.Length <= enough);
     uint16_t closeError = DosClose(handle);
-    if (error) return error;
-    if (closeError) return closeError;
+    return error ? error : closeError;
+}
+
+uint16_t DigestFile(const char* name, Digest& digest) { return ReadIntoDigest(name, digest, 0xFFFFFFFFu); }
+
+uint16_t ReadBackSent(const char* name, const Digest& sent) {
+    Digest stored;
+    if (uint16_t error = ReadIntoDigest(name, stored, sent.Length)) return error;
     return SameDigest(stored, sent) ? 0 : ErrorDiskWrite;
 }
 

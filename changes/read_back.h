@@ -17,6 +17,10 @@
 // a read.
 uint16_t ReadBackSent(const char* name, const Digest& sent);
 
+// Reads the closed file `name` whole into `digest`: 0, or the DOS error of the
+// open or a read.
+uint16_t DigestFile(const char* name, Digest& digest);
+
 // Reads the closed copy `copy` back and compares it with its source `source`: 0,
 // 101, or the DOS error. A source of at most one block is still in the copy buffer
 // (`held` bytes of it; NotHeldInCopyBuffer when not) and is not read again.

@@ -47,3 +47,34 @@ int16_t ProportionalRow(int16_t pair) {
 int16_t FixedRow(int16_t pair) {
     return FontCatalogue[pair].Proportional ? (int16_t)(pair + 1) : pair;
 }
+
+// The Japanese face name written as its Shift-JIS bytes, as they stand.
+#define JAPANESE_FACE "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"
+static const char Font1Entry[] = "Font1=x-sjis," JAPANESE_FACE ",10," JAPANESE_FACE ",10";
+static_assert(sizeof Font1Entry - 1 == 38, "the Font1= line is 38 bytes");
+
+ShortText Font1Line() { return TextOf(Font1Entry); }
+
+// One face of the pair in a Font0= entry: ",FACE Euro,SIZE".
+static void AppendEuroFace(ShortText& line, const FontEntry& font) {
+    AppendChar(line, ',');
+    AppendChars(line, font.Face);
+    AppendChars(line, " Euro,");
+    AppendText(line, ZeroPadded(font.Font0Size, font.Font0Size < 10 ? 1 : 2));
+}
+
+ShortText Font0Line(int16_t pair) {
+    ShortText line = TextOf("Font0=iso-8859-1");
+    AppendEuroFace(line, FontCatalogue[ProportionalRow(pair)]);
+    AppendEuroFace(line, FontCatalogue[FixedRow(pair)]);
+    return line;
+}
+
+uint8_t IntlLineMark(const ShortText& line) {
+    bool commented = line.Length > 0 && line.Chars[0] == ';';
+    ShortText entry = commented ? SubText(line, 2, line.Length) : line;
+    uint8_t mark = SameText(entry, Font1Line()) ? 8 : 0;
+    for (int16_t pair = 1; pair <= 5 && mark == 0; pair = (int16_t)(pair + 2))
+        if (SameText(entry, Font0Line(pair))) mark = (uint8_t)(1 << (pair / 2));
+    return commented ? (uint8_t)(mark << 4) : mark;
+}

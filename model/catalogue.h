@@ -53,4 +53,19 @@ ShortText DisplayName(int16_t row);
 int16_t ProportionalRow(int16_t pair);
 int16_t FixedRow(int16_t pair);
 
+// The Font0= entry of the pair whose first row is `pair` (1, 3 or 5): the
+// Latin-1 charset, then the proportional and the fixed face, each as its Euro
+// face with its size.
+ShortText Font0Line(int16_t pair);
+
+// The Font1= entry written with every pair: the Japanese face (in its Shift-JIS
+// bytes) for the x-sjis charset.
+ShortText Font1Line();
+
+// The mark of an [INTL] line the installer writes: a bit for the Font0= entry of
+// each pair (1, 2, 4 for pairs 1, 3, 5) and 8 for the Font1= entry, the same bits
+// shifted by 4 for each of them commented out (";" before it, as a later
+// installation leaves it); 0 for any other line.
+uint8_t IntlLineMark(const ShortText& line);
+
 #endif

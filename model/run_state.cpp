@@ -4,6 +4,7 @@
 bool NetscapeVersionSupported;
 bool NetscapeChangeDue;
 bool WindowsChangeDue;
+bool FontFilesDue;
 ShortText WinIniPath;
 ShortText NetscapeIniPath;
 ShortText NetscapeVersion;
@@ -13,7 +14,7 @@ int16_t NetscapeFontPair;
 uint8_t RunExitCode;
 
 void ResetRunValues() {
-    NetscapeVersionSupported = NetscapeChangeDue = WindowsChangeDue = false;
+    NetscapeVersionSupported = NetscapeChangeDue = WindowsChangeDue = FontFilesDue = false;
     WinIniPath.Length = NetscapeIniPath.Length = NetscapeVersion.Length = 0;
     WinIniBackupName.Length = NetscapeBackupName.Length = 0;
     NetscapeFontPair = 0;

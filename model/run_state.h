@@ -10,6 +10,7 @@
 extern bool NetscapeVersionSupported;  // the Netscape version is one we handle
 extern bool NetscapeChangeDue;         // NETSCAPE.INI's [INTL] is to be rewritten
 extern bool WindowsChangeDue;          // fonts are to be installed in Windows
+extern bool FontFilesDue;              // the uninstall: files of the font directory are to go
 
 extern ShortText WinIniPath;       // where WIN.INI was found, as PATH writes it
 extern ShortText NetscapeIniPath;  // full path of an existing NETSCAPE.INI, or empty

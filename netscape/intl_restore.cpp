@@ -1,40 +1,137 @@
-// intl_restore.cpp: the installer's [INTL] lines found, and NETSCAPE.INI rewritten
-// without them.
+// intl_restore.cpp: what an installation did to NETSCAPE.INI's [INTL] bodies, found
+// and taken back.
 #include "netscape/intl_restore.h"
 
 #include "changes/ini_rewrite.h"
+#include "changes/safe_check.h"
 #include "changes/text_writer.h"
+#include "model/catalogue.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "netscape/intl_rewriter.h"
 #include "text/console.h"
-#include "text/ini_section.h"
 
-// The [INTL] bodies, in the file's order, that hold the installer's lines (the
-// first 16; a file has one or two).
-const uint8_t BodiesKept = 16;
-static bool Treated[BodiesKept];
-static ShortText OldEntry;  // the value of that old font0= entry, or empty
+// NETSCAPE.INI as the search read it, which the rewrite must find again.
+static Digest SearchRead;
+// The old font0= entry the browser gets back (without "font0="), or empty; and the
+// first old entry that stays a comment because an entry of the user's has its key.
+static ShortText OldEntry, KeptKey;
+static int16_t KeptCount;
 
-// True when `line` is one the installer writes into an [INTL] body.
-static bool IsInstallersLine(const ShortText& line) {
-    if (SameText(line, Font1Line())) return true;
-    for (int16_t pair = 1; pair <= 5; pair = (int16_t)(pair + 2))
-        if (SameText(line, Font0Line(pair))) return true;
+// True when `line`, as it stands in an [INTL] body, is one the installer wrote there
+// and the uninstall takes out: one the record names, or without a record any of
+// the installer's.
+static bool IsRemovable(const TextFile& file, const ShortText& line) {
+    if (file.TailPending) return false;
+    uint8_t mark = IntlLineMark(line);
+    if (!RecordFound || (RecordedIntlLines & mark) != 0) return mark != 0;
+    if (mark != 0) UnrecordedLinesStay = true;
     return false;
 }
 
-// Where the [INTL] bodies are, as the installer's rewrite has them: a body begins
-// after an [INTL] header and ends before a line holding "[" anywhere. Gives the
-// number of the body `line` belongs to (from 0, counted in `body`), or -1 outside
-// every body.
-static int16_t FollowBodies(const ShortText& line, int16_t& body, bool& inBody) {
-    if (inBody && FindText("[", line) > 0) inBody = false;
-    int16_t in = inBody ? body : -1;
-    if (!inBody && IsSectionHeader(line, "INTL")) {
-        inBody = true;
-        body++;
+// The key of an entry ("key=value", its leading spaces removed) in capitals,
+// without the spaces before its "="; empty for a line without "=".
+static ShortText KeyOf(const ShortText& entry) {
+    int16_t equals = FirstPosition(entry, '=');
+    ShortText key = SubText(entry, 1, (int16_t)(equals - 1));
+    while (key.Length > 0 && (key.Chars[key.Length - 1] == ' ' || key.Chars[key.Length - 1] == '\t')) key.Length--;
+    return UpperText(key);
+}
+
+static ShortText KeyOfComment(const RecordedComment& comment) {
+    return KeyOf(SubText(*comment.Line, 2, comment.Line->Length));
+}
+
+static uint32_t BodyBit(int16_t body) { return body < 32 ? (uint32_t)1 << body : 0; }
+
+// Without a record: the [INTL] bodies (of the first 32) that hold the installer's
+// lines, whose comments are taken for the installer's.
+static uint32_t TreatedBodies;
+
+// The comment the uninstall turns back into an entry that `line` (of body `body`)
+// is, or null.
+static RecordedComment* CommentToRestore(const TextFile& file, const ShortText& line, int16_t body) {
+    if (file.TailPending || (!RecordFound && !(TreatedBodies & BodyBit(body)))) return nullptr;
+    return RecordedCommentOf(line);
+}
+
+// True when an entry that stays in body `body` has the key of `comment`, so the old
+// entry stays a comment there (a body past the 32nd: taken as so).
+static bool TakenIn(const RecordedComment& comment, int16_t body) {
+    uint32_t bit = BodyBit(body);
+    return bit == 0 || (comment.TakenIn & bit) != 0;
+}
+
+// Without a record: the bodies that hold the installer's lines, and the comments of
+// the installer's form there, named as a record would name them.
+static void NameInstallersComments(TextFile& file) {
+    TreatedBodies = 0;
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
+    ShortText line;
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line);
+        FollowIntlBodies(walk, line);
+        if (walk.InBody && !file.TailPending && IntlLineMark(line) != 0) TreatedBodies |= BodyBit(walk.Body);
     }
-    return in;
+    RewindTextFile(file, NetscapeIniPath);
+    StartSectionWalk(walk, false);
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line);
+        FollowIntlBodies(walk, line);
+        if (walk.InBody && !file.TailPending && (TreatedBodies & BodyBit(walk.Body)) && IsCommentedEntry(line) &&
+            IntlLineMark(line) == 0)
+            NameComment(line);
+    }
+    RewindTextFile(file, NetscapeIniPath);
+}
+
+// At the end of body `body`: the old font0= entry it gives back, when it is the
+// first body that gives one; `first` is its first font0= comment to restore.
+static void EndBody(int16_t body, RecordedComment* first) {
+    if (OldEntry.Length > 0 || !first || TakenIn(*first, body)) return;
+    OldEntry = SubText(*first->Line, 2, first->Line->Length);
+    DropThroughFirst(OldEntry, '=');
+}
+
+void FindNetscapeRemovals(TextFile& netscapeIni) {
+    WriteChars("Checking Netscape fonts .. ");
+    OldEntry.Length = 0;
+    KeptCount = 0;
+    if (!RecordFound) NameInstallersComments(netscapeIni);
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
+    RecordedComment* firstFont0 = nullptr;  // of the body being read
+    ShortText line;
+    while (!TextAtEnd(netscapeIni)) {
+        ReadTextLine(netscapeIni, line);
+        FollowIntlBodies(walk, line);
+        if (walk.Ended) EndBody(walk.Body, firstFont0);
+        if (walk.Begins) firstFont0 = nullptr;
+        if (!walk.InBody) continue;
+        if (IsRemovable(netscapeIni, line)) {
+            NetscapeChangeDue = true;
+        } else if (RecordedComment* comment = CommentToRestore(netscapeIni, line, walk.Body)) {
+            comment->SeenIn |= BodyBit(walk.Body);
+            if (!firstFont0 && SameText(KeyOfComment(*comment), "FONT0")) firstFont0 = comment;
+        } else {
+            ShortText entry = line;
+            if (!TrimAndTestLine(entry)) continue;
+            ShortText key = KeyOf(entry);
+            if (key.Length == 0) continue;
+            for (RecordedComment* c = RecordedComments; c; c = c->Next)
+                if (SameText(KeyOfComment(*c), key)) c->TakenIn |= BodyBit(walk.Body);
+        }
+    }
+    if (walk.BodyNext) EndBody(walk.Body, firstFont0);
+    ReadToTheEnd(netscapeIni);
+    SearchRead = netscapeIni.Taken;
+    // What comes back, and what stays a comment, now that every body is known.
+    for (RecordedComment* c = RecordedComments; c; c = c->Next) {
+        if (c->SeenIn & ~c->TakenIn) NetscapeChangeDue = true;
+        if ((c->SeenIn & c->TakenIn) && KeptCount++ == 0) KeptKey = KeyOfComment(*c);
+    }
+    WriteLine(NetscapeChangeDue ? "Found  the fonts of this program" : "No fonts of this program");
 }
 
 // Field `field` (from 0) of a list separated by commas; empty past its end.
@@ -50,66 +147,66 @@ static ShortText Field(ShortText list, int16_t field) {
 ShortText OldProportionalFace() { return Field(OldEntry, 1); }
 ShortText OldFixedFace() { return Field(OldEntry, 3); }
 
-// A comment line without its ";". The installer's own lines of an earlier run,
-// which a later one commented out, are no old entries: empty for them.
-static ShortText Uncommented(const ShortText& line) {
-    ShortText entry = SubText(line, 2, line.Length);
-    if (IsInstallersLine(entry)) entry.Length = 0;
-    return entry;
-}
-
-// True for an old entry ";font0=..." the installer commented out.
-static bool IsOldFont0Entry(const ShortText& line) {
-    return line.Length > 0 && line.Chars[0] == ';' && FindText("font0=", line) == 2 &&
-           Uncommented(line).Length > 0;
-}
-
-void FindNetscapeRemovals(TextFile& netscapeIni) {
-    for (bool& treated : Treated) treated = false;
-    OldEntry.Length = 0;
-    WriteChars("Checking Netscape fonts .. ");
-    int16_t body = -1, facesOf = -1;
-    bool inBody = false;
-    ShortText line, oldEntry;  // the first old font0= entry of body `facesOf`
-    while (!TextAtEnd(netscapeIni)) {
-        ReadTextLine(netscapeIni, line);
-        int16_t in = FollowBodies(line, body, inBody);
-        if (in < 0 || in >= BodiesKept) continue;
-        if (IsOldFont0Entry(line) && facesOf != in) {
-            oldEntry = line;
-            facesOf = in;
-        }
-        if (netscapeIni.TailPending || !IsInstallersLine(line)) continue;
-        if (!NetscapeChangeDue && facesOf == in) {  // the first body treated gives the faces
-            OldEntry = oldEntry;
-            DropThroughFirst(OldEntry, '=');
-        }
-        Treated[in] = true;
-        NetscapeChangeDue = true;
+void AnnounceKeptEntries() {
+    if (KeptCount == 0) return;
+    WriteChars("Keeping your own  ");
+    WriteText(KeptKey);
+    WriteChars("=  in Netscape: its old entry stays a comment");
+    if (KeptCount > 1) {
+        WriteChars(" (and ");
+        WriteNumber((int16_t)(KeptCount - 1));
+        WriteChars(" more)");
     }
-    WriteLine(NetscapeChangeDue ? "Found  the fonts of this program" : "No fonts of this program");
+    EndLine();
 }
 
-// The lines of NETSCAPE.INI without the installer's: in a body it treated, its
-// Font0= and Font1= lines dropped (commented out by a later run too) and the ";"
-// of every other comment taken off.
+void CheckNetscapeRemovals() { CheckSafeFile(NetscapeIniPath, SafeWriteRule::ReplaceExisting); }
+
+// The empty lines of a body read last, not written yet: the last one at the end of
+// a body that runs to the end of the text is the one the installer wrote after its
+// lines, and goes with them.
+static void WriteEmptyLines(SafeFile& to, int16_t& pending) {
+    for (; pending > 0; pending--) EndTextLine(to);
+}
+
+// The lines of NETSCAPE.INI without the installer's: in each [INTL] body its lines
+// taken out and the old entries it turned into comments brought back, where no
+// entry of the user's has their key.
 static void RestoreIntl(TextFile& saved, SafeFile& netscapeIni) {
     WriteChars("Removing hebrew font .. ");
-    int16_t body = -1;
-    bool inBody = false;
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
+    bool removed = false;  // the body being read held the installer's lines
+    int16_t emptyLines = 0;
     ShortText line;
     while (!TextAtEnd(saved)) {
         ReadTextLine(saved, line);
-        int16_t in = FollowBodies(line, body, inBody);
-        if (in >= 0 && in < BodiesKept && Treated[in]) {
-            if (!saved.TailPending && IsInstallersLine(line)) continue;
-            if (line.Length > 0 && line.Chars[0] == ';') {
-                if (!saved.TailPending && Uncommented(line).Length == 0) continue;
-                line = SubText(line, 2, line.Length);
-            }
+        FollowIntlBodies(walk, line);
+        if (walk.Begins) removed = false;
+        if (walk.InBody && IsRemovable(saved, line)) {
+            removed = true;
+            continue;
+        }
+        if (walk.InBody && line.Length == 0 && !saved.TailPending) {
+            emptyLines++;
+            continue;
+        }
+        WriteEmptyLines(netscapeIni, emptyLines);
+        RecordedComment* comment = walk.InBody ? CommentToRestore(saved, line, walk.Body) : nullptr;
+        if (comment && !TakenIn(*comment, walk.Body)) {
+            WriteTextPiece(netscapeIni, SubText(line, 2, line.Length));
+            EndTextLine(netscapeIni);
+            continue;
         }
         CopyLineWhole(saved, line, netscapeIni);
     }
+    if (walk.BodyNext && removed && emptyLines > 0) emptyLines--;
+    WriteEmptyLines(netscapeIni, emptyLines);
 }
 
-void RestoreNetscapeFonts(const SavedFile& saved) { RewriteIniFile(saved, RestoreIntl); }
+void RestoreNetscapeFonts() {
+    SavedFile saved;
+    SaveIniFile(saved, NetscapeIniPath, NetscapeBackupName);
+    RequireReadAlike(saved, SearchRead);
+    RewriteIniFile(saved, RestoreIntl);
+}

@@ -2,32 +2,20 @@
 #include "netscape/intl_rewriter.h"
 
 #include "changes/ini_rewrite.h"
+#include "changes/safe_check.h"
 #include "changes/text_writer.h"
 #include "model/catalogue.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "text/console.h"
-#include "text/ini_section.h"
 
-// The Japanese face name written as its Shift-JIS bytes, as they stand.
-#define JAPANESE_FACE "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"
-static const char Font1Entry[] = "Font1=x-sjis," JAPANESE_FACE ",10," JAPANESE_FACE ",10";
-static_assert(sizeof Font1Entry - 1 == 38, "the Font1= line is 38 bytes");
-
-ShortText Font1Line() { return TextOf(Font1Entry); }
-
-// One face of the pair in a Font0= entry: ",FACE Euro,SIZE".
-static void AppendEuroFace(ShortText& line, const FontEntry& font) {
-    AppendChar(line, ',');
-    AppendChars(line, font.Face);
-    AppendChars(line, " Euro,");
-    AppendText(line, ZeroPadded(font.Font0Size, font.Font0Size < 10 ? 1 : 2));
-}
-
-ShortText Font0Line(int16_t pair) {
-    ShortText line = TextOf("Font0=iso-8859-1");
-    AppendEuroFace(line, FontCatalogue[ProportionalRow(pair)]);
-    AppendEuroFace(line, FontCatalogue[FixedRow(pair)]);
-    return line;
+// What the rewrite does with a line of an [INTL] body, `line` with its leading
+// spaces removed (in place): a blank or comment line is dropped, the charset list
+// kept, every other entry turned into a comment.
+enum class IntlFate : uint8_t { Dropped, Kept, Commented };
+static IntlFate FateOfBodyLine(ShortText& line) {
+    if (!TrimAndTestLine(line)) return IntlFate::Dropped;
+    return FindText("UnicodeConversionCharsetList", line) > 0 ? IntlFate::Kept : IntlFate::Commented;
 }
 
 // The state of one rewrite.
@@ -35,70 +23,88 @@ struct IntlRewrite {
     TextFile& Saved;
     SafeFile& Rewritten;
     bool KeepFont1Line;
-    bool BodyNext;  // the lines being read form the body of an [INTL] section
-    bool Treated;   // an [INTL] section has been treated
 };
 
-static void StartBody(IntlRewrite& rewrite) {
-    WriteChars("Installing hebrew font .. ");
-    rewrite.BodyNext = true;
-    rewrite.Treated = true;
-}
+static void StartBody() { WriteChars("Installing hebrew font .. "); }
 
 // One line of an [INTL] body: comments and blank lines dropped, the charset list
 // kept, every other entry kept as a comment.
-static void TreatBodyLine(IntlRewrite& rewrite, const ShortText& line) {
+static void TreatBodyLine(IntlRewrite& rewrite, ShortText& line) {
     SafeFile& to = rewrite.Rewritten;
-    ShortText work = line;
-    if (!TrimAndTestLine(work)) {
-        return;
-    } else if (FindText("UnicodeConversionCharsetList", work) > 0) {
-        WriteTextPiece(to, work);
-        rewrite.KeepFont1Line = false;
-    } else {
-        WriteTextPiece(to, TextOf(";"));
-        WriteTextPiece(to, work);
-    }
+    IntlFate fate = FateOfBodyLine(line);
+    if (fate == IntlFate::Dropped) return;
+    if (fate == IntlFate::Kept) rewrite.KeepFont1Line = false;
+    if (fate == IntlFate::Commented) WriteTextPiece(to, TextOf(";"));
+    WriteTextPiece(to, line);
     CopyLineTail(rewrite.Saved, to);
     EndTextLine(to);
 }
 
 // After the last line of a body: the pair's entries and one empty line.
 static void FinishBody(IntlRewrite& rewrite) {
-    rewrite.BodyNext = false;
     WriteTextLine(rewrite.Rewritten, Font0Line(NetscapeFontPair));
     if (rewrite.KeepFont1Line) WriteTextLine(rewrite.Rewritten, Font1Line());
     WriteTextLine(rewrite.Rewritten, TextOf(""));
 }
 
-// A body ends before the first line holding "[" anywhere, or at the end of the
-// file; the line that ends it is copied like any other line.
+// The line that ends a body is copied like any other line.
 static void RewriteNetscapeIni(TextFile& saved, SafeFile& rewritten) {
-    IntlRewrite rewrite = {saved, rewritten, true, false, false};
+    IntlRewrite rewrite = {saved, rewritten, true};
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
     ShortText line;
     while (!TextAtEnd(saved)) {
         ReadTextLine(saved, line);
-        if (rewrite.BodyNext) {
-            if (FindText("[", line) == 0) {
-                TreatBodyLine(rewrite, line);
-                continue;
-            }
-            FinishBody(rewrite);
+        FollowIntlBodies(walk, line);
+        if (walk.Ended) FinishBody(rewrite);
+        if (walk.InBody) {
+            TreatBodyLine(rewrite, line);
+            continue;
         }
         CopyLineWhole(saved, line, rewritten);
-        if (IsSectionHeader(line, "INTL")) StartBody(rewrite);
+        if (walk.Begins) StartBody();
     }
-    if (rewrite.BodyNext) FinishBody(rewrite);
-    if (!rewrite.Treated) {
+    if (walk.BodyNext) FinishBody(rewrite);
+    if (walk.Body < 0) {  // no [INTL]: one is appended
         WriteTextLine(rewritten, TextOf(""));
         WriteTextLine(rewritten, TextOf("[INTL]"));
-        StartBody(rewrite);
+        StartBody();
         FinishBody(rewrite);
     }
+}
+
+void CheckNetscapeChanges() { CheckSafeFile(NetscapeIniPath, SafeWriteRule::ReplaceExisting); }
+
+// NETSCAPE.INI as WriteIntlRecordLines read it, which the rewrite must find again.
+static Digest RecordRead;
+
+void WriteIntlRecordLines(SafeFile& record) {
+    TextFile file;
+    OpenTextForChecking(file, NetscapeIniPath);
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
+    ShortText line;
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line);
+        FollowIntlBodies(walk, line);
+        if (!walk.InBody || FateOfBodyLine(line) != IntlFate::Commented) continue;
+        ShortText comment = TextOf(";");
+        AppendText(comment, line);  // an installer's line is short: it is whole here
+        WriteTextPiece(record, TextOf(IntlLineMark(comment) ? "Added=;" : "Commented=;"));
+        WriteTextPiece(record, line);
+        CopyLineTail(file, record);
+        EndTextLine(record);
+    }
+    ReadToTheEnd(file);
+    RecordRead = file.Taken;
+    CloseTextFile(file);
+    WriteRecordLine(record, "Added", Font0Line(NetscapeFontPair));
+    WriteRecordLine(record, "Added", Font1Line());
 }
 
 void InstallFontInNetscape() {
     SavedFile saved;
     SaveIniFile(saved, NetscapeIniPath, NetscapeBackupName);
+    RequireReadAlike(saved, RecordRead);
     RewriteIniFile(saved, RewriteNetscapeIni);
 }

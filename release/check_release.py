@@ -128,8 +128,9 @@ def run_from_floppy(exe, qorval, image, work):
         if after.get(path) != host_after.get(path):
             problems.append('C:\\%s differs from the host edition\'s run' % path)
     installed = [p for p in after if p.startswith('WINDOWS\\WEBFONTS\\')]
-    if len(installed) != 12 or 'FONTS\\WIN.S00' not in after or 'FONTS\\NETSCAPE.S00' not in after:
-        problems.append('not the six fonts, their .FOT files and two backups: %s'
+    if len(installed) != 13 or 'WINDOWS\\WEBFONTS\\QORVAL.LST' not in after or \
+            'FONTS\\WIN.S00' not in after or 'FONTS\\NETSCAPE.S00' not in after:
+        problems.append('not the six fonts, their .FOT files, the record and two backups: %s'
                         % sorted(set(after) - set(disk.read_folder(sample))))
     return problems, dos.console
 

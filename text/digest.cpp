@@ -69,3 +69,7 @@ bool SameDigest(const Digest& a, const Digest& b) {
     return a.Length == b.Length && a.Sum == b.Sum && a.Weighted == b.Weighted &&
            a.Pending == b.Pending;
 }
+
+uint32_t DigestCheck(const Digest& digest) {
+    return (digest.Weighted << 7 | digest.Weighted >> 25) ^ digest.Sum ^ digest.Pending;
+}

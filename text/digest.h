@@ -25,4 +25,8 @@ void StartDigest(Digest& digest);
 void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count);
 bool SameDigest(const Digest& a, const Digest& b);
 
+// The 32-bit check of the bytes a digest has taken (the length apart), as a record
+// keeps it beside the length.
+uint32_t DigestCheck(const Digest& digest);
+
 #endif

@@ -35,6 +35,25 @@ bool OpensSection(const ShortText& line) {
     return first < line.Length && line.Chars[first] == '[';
 }
 
+bool EndsBody(const ShortText& line) { return FirstPosition(line, '[') > 0; }
+
+void StartSectionWalk(SectionWalk& walk, bool afterHeader) {
+    walk.BodyNext = afterHeader;
+    walk.InBody = walk.Ended = walk.Begins = false;
+    walk.Body = afterHeader ? 0 : -1;
+}
+
+void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, bool anyBracketEnds) {
+    walk.Ended = walk.BodyNext && (anyBracketEnds ? EndsBody(line) : OpensSection(line));
+    if (walk.Ended) walk.BodyNext = false;
+    walk.InBody = walk.BodyNext;
+    walk.Begins = !walk.InBody && IsSectionHeader(line, name);
+    if (walk.Begins) {
+        walk.BodyNext = true;
+        walk.Body++;
+    }
+}
+
 // Only a line that begins with "[" after its spaces can be a header: the others
 // are passed in the block without being read.
 void SeekSection(TextFile& file, const char* name) {
@@ -48,7 +67,7 @@ void SeekSection(TextFile& file, const char* name) {
 bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line) {
     while (!TextAtEnd(file)) {
         ReadTextLine(file, line);
-        if (FirstPosition(line, '[') > 0) return false;
+        if (EndsBody(line)) return false;
         if (!TrimAndTestLine(line)) continue;
         int16_t at = FindText(key, line);
         if (at >= 1 && at <= lastStart) return true;

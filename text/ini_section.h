@@ -22,6 +22,26 @@ __attribute__((always_inline)) inline bool IsSectionHeader(const ShortText& line
 // a comment or a value, does not end it.)
 bool OpensSection(const ShortText& line);
 
+// True when `line` ends the body of a section as the browser's sections are read:
+// it holds "[" anywhere (a header, or a comment or value that mentions one).
+bool EndsBody(const ShortText& line);
+
+// Where the sections named `name` begin and end, line by line, so that every
+// reader and rewriter of a file takes the same lines for a section's body: a body
+// begins after a header of that name and ends before the first line that
+// `OpensSection` (WIN.INI's [fonts]) or, with `anyBracketEnds`, that `EndsBody`
+// (NETSCAPE.INI's [INTL]). The line that ends a body may itself begin another.
+struct SectionWalk {
+    bool BodyNext;  // the lines that follow lie in a body
+    bool InBody;    // the line just followed lies in a body
+    bool Ended;     // it ended a body (it lies outside that body)
+    bool Begins;    // it is a header of the name: a body follows
+    int16_t Body;   // the number of the body InBody or Ended refers to, from 0
+};
+// A walk from the file's start, or (`afterHeader`) from just after a header.
+void StartSectionWalk(SectionWalk& walk, bool afterHeader);
+void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, bool anyBracketEnds);
+
 // Reads on from the file's position to just after the header of section `name`,
 // or to the end of its text.
 void SeekSection(TextFile& file, const char* name);

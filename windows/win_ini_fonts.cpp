@@ -7,17 +7,19 @@
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "text/console.h"
-#include "text/ini_section.h"
 
 void ReadWinIniFonts(TextFile& winIni) {
     SeekSection(winIni, "fonts");
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
+    SectionWalk walk;
+    StartSectionWalk(walk, true);
     ShortText line;
     while (!TextAtEnd(winIni)) {
         ReadTextLine(winIni, line);
-        if (OpensSection(line)) return;  // the next section's header
+        FollowFontsSections(walk, line);
+        if (walk.Ended) return;  // the next section's header
         if (!TrimAndTestLine(line)) continue;
         CutFromLast(line, '.');
         DropThroughFirst(line, '=');

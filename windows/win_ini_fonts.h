@@ -1,8 +1,17 @@
-// win_ini_fonts.h: which catalogue fonts WIN.INI's [fonts] section lists already.
+// win_ini_fonts.h: WIN.INI's [fonts] sections: where they begin and end, and which
+// catalogue fonts the first one lists already.
 #ifndef QORVAL_WIN_INI_FONTS_H
 #define QORVAL_WIN_INI_FONTS_H
 
+#include "text/ini_section.h"
 #include "text/text_file.h"
+
+// Where the [fonts] sections begin and end, for every reader and rewriter of
+// WIN.INI: a body ends before the first line that, after its spaces and tabs,
+// begins with "[" (a "[" further on, in a comment or a value, does not end it).
+inline void FollowFontsSections(SectionWalk& walk, const ShortText& line) {
+    FollowSections(walk, line, "fonts", false);
+}
 
 // Reads [fonts] from WIN.INI (open at its start as `winIni`) and marks each
 // catalogue font listed there: Found cleared, Installed set.

@@ -4,15 +4,19 @@
 #include "changes/file_copy.h"
 #include "changes/held_break.h"
 #include "changes/ini_rewrite.h"
+#include "changes/read_back.h"
+#include "changes/safe_check.h"
 #include "changes/text_writer.h"
 #include "model/catalogue.h"
+#include "model/font_directory.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
-#include "text/ini_section.h"
+#include "text/run_error.h"
 #include "text/text_file.h"
-#include "windows/font_directory.h"
 #include "windows/fot_image.h"
+#include "windows/win_ini_fonts.h"
 
 // The .FOT image is built in a text block: none is open while the fonts are
 // copied but the one the safe write takes.
@@ -24,11 +28,52 @@ static ShortText FontFile(int16_t row, const char* extension) {
     return FontFileIn(FontDirectory, row, extension);
 }
 
-static void MakeFontDirectory() {
-    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return;  // most often it exists already
+// The .TTF file a Found font is copied from: its name in the working directory.
+static ShortText SourceOf(int16_t row) {
+    ShortText source = TextOf(FontCatalogue[row].FileBase);
+    AppendChars(source, ".TTF");
+    return source;
+}
+
+bool MakeFontDirectory() {
+    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return false;  // most often it exists already
     WriteChars("Created:  ");
     WriteText(FontDirectory);
-    WriteChars("  ");
+    return true;
+}
+
+static SavedFile WinIniSaved;
+
+void SaveWinIni() { SaveIniFile(WinIniSaved, WinIniPath, WinIniBackupName); }
+
+void CheckWindowsChanges() {
+    CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
+    for (int16_t row = 1; row <= FontCount; row++) {
+        if (!FontCatalogue[row].Found) continue;
+        CheckSafeFile(FontFile(row, ".TTF"), SafeWriteRule::InPlaceWhenNew);
+        CheckSafeFile(FontFile(row, ".FOT"), SafeWriteRule::InPlaceWhenNew);
+    }
+}
+
+void PlanFontFiles() {
+    __builtin_memset(RunFiles, 0, sizeof RunFiles);
+    FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
+    Digest digest;
+    for (int16_t row = 1; row <= FontCount; row++) {
+        if (!FontCatalogue[row].Found) continue;
+        ShortText source = SourceOf(row), target = FontFile(row, ".TTF");
+        if (!IsSameFile(source, target)) {  // a font already in the font directory is not copied
+            uint16_t error = DigestFile(AsDosName(source).Chars, digest);
+            if (error) RunTimeError(error, "CopyFile");
+            RunFiles[row][TtfFile] = {true, SumsOf(digest)};
+        }
+        BuildFotImage(row, image);
+        PutTtfName(image, target);
+        StartDigest(digest);
+        AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
+        RunFiles[row][FotFile] = {true, SumsOf(digest)};
+    }
+    ReleaseTextBlock(&FotImageOwner);
 }
 
 // Each font's .TTF copy and .FOT file, both read back as written, before the
@@ -41,8 +86,7 @@ static void CopyFontsAndWriteResources() {
     FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText source = TextOf(FontCatalogue[row].FileBase);
-        AppendChars(source, ".TTF");
+        ShortText source = SourceOf(row);
         ShortText target = FontFile(row, ".TTF");
         WriteChars("Copying  ");
         WriteText(source);
@@ -73,19 +117,19 @@ static void WriteNewEntries(SafeFile& winIni) {
 // [fonts] empty lines dropped and the new entries added before the line that
 // ends the section (the first that, without leading spaces, begins with "[").
 static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
-    bool inFontsSection = false, fontsSectionSeen = false;
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
+    bool fontsSectionSeen = false;
     ShortText line;
     while (!TextAtEnd(saved)) {
         ReadTextLine(saved, line);
-        if (inFontsSection && OpensSection(line)) {
-            WriteNewEntries(winIni);
-            inFontsSection = false;
-        }
-        if (IsSectionHeader(line, "fonts")) inFontsSection = fontsSectionSeen = true;
-        if (inFontsSection && line.Length == 0) continue;
+        FollowFontsSections(walk, line);
+        if (walk.Ended) WriteNewEntries(winIni);
+        if (walk.Begins) fontsSectionSeen = true;
+        if (walk.InBody && line.Length == 0) continue;
         CopyLineWhole(saved, line, winIni);
     }
-    if (inFontsSection) WriteNewEntries(winIni);
+    if (walk.BodyNext) WriteNewEntries(winIni);
     // A WIN.INI without [fonts] gets one, so the fonts really are registered.
     if (!fontsSectionSeen) {
         WriteTextLine(winIni, TextOf(""));
@@ -95,11 +139,7 @@ static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
 }
 
 void InstallFontsInWindows() {
-    SavedFile saved;
-    SaveIniFile(saved, WinIniPath, WinIniBackupName);
-    FindFontDirectory();
-    MakeFontDirectory();
     WriteLine("Copying  .TTF files and creating  .FOT files");
     CopyFontsAndWriteResources();
-    RewriteIniFile(saved, RewriteWinIni);
+    RewriteIniFile(WinIniSaved, RewriteWinIni);
 }

@@ -1,82 +1,173 @@
-// windows_uninstall.cpp: the installer's [fonts] entries and font files found,
-// and taken away in that order: a file is deleted only once WIN.INI no longer
-// names it.
+// windows_uninstall.cpp: the installer's [fonts] entries and font files found, and
+// taken away in that order: WIN.INI first, the files only once no INI file names
+// them, the record last but for the directory.
 #include "windows/windows_uninstall.h"
 
 #include "changes/file_removal.h"
 #include "changes/held_break.h"
 #include "changes/ini_rewrite.h"
+#include "changes/read_back.h"
+#include "changes/safe_check.h"
+#include "changes/temporary_name.h"
 #include "changes/text_writer.h"
 #include "model/catalogue.h"
+#include "model/font_directory.h"
+#include "model/install_record.h"
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
-#include "text/ini_section.h"
-#include "windows/font_directory.h"
+#include "text/run_error.h"
+#include "windows/fot_image.h"
+#include "windows/win_ini_fonts.h"
 
-static const char* const FontExtensions[] = {".TTF", ".FOT"};
+// What becomes of a file of the font directory that the uninstall looks at.
+enum class FileFate : uint8_t {
+    Absent,       // not there, or not the uninstall's to look at (nothing said)
+    Deleted,      // it holds what the installation wrote, and nothing names it
+    KeptChanged,  // it is not what the installation wrote (the user's own since)
+    KeptNamed,    // a [fonts] entry that stays names it
+    KeptWithFot,  // a .TTF whose .FOT stays
+    KeptUnknown,  // a .TTF that no record says the installation wrote
+};
 
-// The row of the installer's entry that `line` (read in a [fonts] section) is,
-// or 0. A line longer than 255 bytes is no entry the installer wrote.
+static FileFate Fates[CatalogueRoom + 1][2];
+static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays names it
+static bool RecordGoes, DirectoryGoes;
+static ShortText RecordFile;     // the record's full path, while the run lasts
+static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
+static Digest SearchRead;        // WIN.INI as the search read it
+
+static ShortText FileOf(int16_t row, uint8_t file) {
+    return FontFileIn(FontDirectory, row, FontFileExtensions[file]);
+}
+
+// The row of the installer's entry that `line` (read in a [fonts] body) is and
+// that the uninstall takes out, or 0. A line longer than 255 bytes is no entry the
+// installer wrote.
 static int16_t RemovableRow(const TextFile& file, const ShortText& line) {
     ShortText work = line;
     if (file.TailPending || !TrimAndTestLine(work)) return 0;
-    return RowOfFontsEntry(work, FontDirectory);
+    int16_t row = RowOfFontsEntry(work, FontDirectory);
+    if (!RecordFound || RecordedEntries[row]) return row;
+    if (row > 0) UnrecordedLinesStay = true;
+    return 0;
 }
 
-// Where [fonts] begins and ends, as the installer's rewrite has it, line by line.
-static void FollowFontsSections(bool& inFonts, const ShortText& line) {
-    if (inFonts && OpensSection(line)) inFonts = false;
-    if (IsSectionHeader(line, "fonts")) inFonts = true;
+static bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+
+// The files of the font directory that a [fonts] line which stays names, in any
+// spelling DOS takes for the same file: its value (the text after "=", or the
+// line), without blanks around it, ends in a catalogue font's file name; a bare
+// name counts, any other is expanded (relative to the directory of WIN.INI, as
+// Windows finds it) and compared with the file's full path.
+static void NoteNamedFiles(const ShortText& line) {
+    ShortText value = line;
+    DropThroughFirst(value, '=');
+    while (value.Length > 0 && IsBlank(value.Chars[value.Length - 1])) value.Length--;
+    int16_t first = 1;
+    while (first <= value.Length && IsBlank(value.Chars[first - 1])) first++;
+    value = SubText(value, first, value.Length);
+    int16_t cut = 0;
+    for (int16_t k = 1; k <= value.Length; k++)
+        if (value.Chars[k - 1] == '\\' || value.Chars[k - 1] == '/' || value.Chars[k - 1] == ':') cut = k;
+    ShortText name = UpperText(SubText(value, (int16_t)(cut + 1), value.Length));
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++) {
+            ShortText own = TextOf(FontCatalogue[row].FileBase);
+            AppendChars(own, FontFileExtensions[file]);
+            if (!SameText(name, own)) continue;
+            ShortText path = value;
+            bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' ||
+                            value.Chars[0] == '/';
+            if (!absolute) {
+                path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+                AppendText(path, value);
+            }
+            char expanded[DosNameCapacity];
+            ShortText ownPath = FullDirectory;
+            AppendChar(ownPath, '\\');
+            AppendText(ownPath, own);
+            if (cut == 0 || DosExpandPath(AsDosName(path).Chars, expanded) != 0 ||
+                SameText(ownPath, UpperText(TextOf(expanded))))
+                StillNamed[row][file] = true;
+        }
 }
 
 void FindWindowsRemovals(TextFile& winIni) {
-    FindFontDirectory();
+    __builtin_memset(StillNamed, 0, sizeof StillNamed);
+    char fullDirectory[DosNameCapacity];
+    uint16_t error = DosExpandPath(AsDosName(FontDirectory).Chars, fullDirectory);
+    if (error) RunTimeError(error, "ResolveExisting");
+    FullDirectory = UpperText(TextOf(fullDirectory));
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
-    bool inFonts = false;
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
     ShortText line;
     while (!TextAtEnd(winIni)) {
         ReadTextLine(winIni, line);
-        FollowFontsSections(inFonts, line);
-        int16_t row = inFonts ? RemovableRow(winIni, line) : 0;
-        if (row == 0) continue;
+        FollowFontsSections(walk, line);
+        if (!walk.InBody) continue;
+        int16_t row = RemovableRow(winIni, line);
+        if (row == 0) {
+            if (!winIni.TailPending) NoteNamedFiles(line);
+            continue;
+        }
         FontCatalogue[row].Removable = true;
         WindowsChangeDue = true;
     }
+    ReadToTheEnd(winIni);
+    SearchRead = winIni.Taken;
 }
 
-// The next .TTF or .FOT file of a Removable font that is there, from `index`
-// (0 to start; it moves past the file found) into `file`; false after the last.
-static bool NextFileToDelete(int16_t& index, ShortText& file) {
-    while (index < FontCount * 2) {
-        int16_t row = (int16_t)(index / 2 + 1);
-        const char* extension = FontExtensions[index % 2];
-        index++;
-        if (!FontCatalogue[row].Removable) continue;
-        file = FontFileIn(FontDirectory, row, extension);
-        if (FileToRemove(file, "DeleteFile")) return true;
-    }
-    return false;
+// The sums of what the installer writes as the .FOT of `row` here, without a record.
+static FileSums InstallersFot(int16_t row) {
+    static const char imageOwner = 0;
+    FotImage& image = *(FotImage*)TakeTextBlock(&imageOwner, "DeleteFile");
+    BuildFotImage(row, image);
+    PutTtfName(image, FileOf(row, TtfFile));
+    Digest digest;
+    StartDigest(digest);
+    AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
+    ReleaseTextBlock(&imageOwner);
+    return SumsOf(digest);
 }
 
-// True when `name` (an entry of the font directory) is a file the run deletes.
+// What becomes of one file, with a record or without.
+static FileFate FateOf(int16_t row, uint8_t file) {
+    ShortText path = FileOf(row, file);
+    if (RecordFound && !RecordedFiles[row][file].Named) return FileFate::Absent;
+    if (!FileToRemove(path, "DeleteFile")) return FileFate::Absent;
+    if (!RecordFound && file == TtfFile) return FileFate::KeptUnknown;
+    Digest digest;
+    uint16_t error = DigestFile(AsDosName(path).Chars, digest);
+    if (error) RunTimeError(error, "DeleteFile");
+    FileSums held = SumsOf(digest);
+    bool written = RecordFound ? SameSums(held, RecordedFiles[row][file].Sums) || held.Size == 0
+                               : SameSums(held, InstallersFot(row));
+    if (!written) return FileFate::KeptChanged;
+    return StillNamed[row][file] ? FileFate::KeptNamed : FileFate::Deleted;
+}
+
 static bool IsFileToDelete(const char* name) {
     ShortText entry = TextOf(name);
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!FontCatalogue[row].Removable) continue;
-        for (const char* extension : FontExtensions) {
+    if (RecordGoes && SameText(entry, RecordName)) return true;
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++) {
             ShortText own = TextOf(FontCatalogue[row].FileBase);
-            AppendChars(own, extension);
-            if (SameText(entry, own)) return true;
+            AppendChars(own, FontFileExtensions[file]);
+            if (Fates[row][file] == FileFate::Deleted && SameText(entry, own)) return true;
         }
-    }
     return false;
 }
 
-// True when the directory holds nothing but the files to delete: it goes too.
+// True when the directory holds nothing but the files to delete, and is not the
+// current directory (which DOS does not remove): it goes too.
 static bool DirectoryGoesToo() {
+    char current[DosNameCapacity];
+    DosCurrentDirectory(current);
+    if (SameText(UpperText(TextOf(current)), FullDirectory)) return false;
     ShortText pattern = FontDirectory;
     AppendChars(pattern, "\\*.*");
     const uint8_t everything = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
@@ -89,58 +180,115 @@ static bool DirectoryGoesToo() {
     return error == DosErrorNoMoreFiles;
 }
 
+void PlanFileRemovals() {
+    RecordFile = RecordPath();
+    bool named = false;  // a file the record names stays while an entry names it
+    for (int16_t row = 1; row <= FontCount; row++) {
+        for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
+        FileFate fot = Fates[row][FotFile];
+        if (Fates[row][TtfFile] == FileFate::Deleted && fot != FileFate::Deleted && fot != FileFate::Absent)
+            Fates[row][TtfFile] = FileFate::KeptWithFot;
+        for (FileFate fate : Fates[row])
+            if (fate == FileFate::KeptNamed || fate == FileFate::KeptWithFot) named = true;
+        for (FileFate fate : Fates[row])
+            if (fate == FileFate::Deleted) FontFilesDue = true;
+    }
+    RecordGoes = RecordFound && !named && !UnrecordedLinesStay;
+    DirectoryGoes = DirectoryGoesToo();
+    if (RecordGoes || DirectoryGoes) FontFilesDue = true;
+}
+
+void CheckWindowsRemovals() {
+    if (WindowsChangeDue) CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++)
+            if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
+    if (RecordGoes) CheckRemovableFile(RecordFile);
+}
+
+static void WritePathLine(const char* before, const ShortText& path, const char* after) {
+    WriteChars(before);
+    WriteText(path);
+    WriteLine(after);
+}
+
+void AnnounceFileRemovals() {
+    static const char* const KeptBecause[] = {
+        nullptr, nullptr, ": not the file this program wrote", ": WIN.INI still names it",
+        ": its .FOT file stays", ": no record says this program wrote it"};
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++) {
+            FileFate fate = Fates[row][file];
+            if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(row, file), "");
+            else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(row, file), KeptBecause[(int)fate]);
+        }
+    if (RecordGoes) WritePathLine("Going to delete  ", RecordFile, "");
+    else if (RecordFound)
+        WritePathLine("Keeping  ", RecordFile,
+                      UnrecordedLinesStay ? ": it tells which lines are this program's" : ": WIN.INI still names files it lists");
+    if (DirectoryGoes) WritePathLine("Going to remove  ", FontDirectory, "");
+}
+
 // The lines of WIN.INI without the installer's entries: every other line, blank
 // and comment lines of [fonts] among them, as it was.
 static void DropInstallersEntries(TextFile& saved, SafeFile& winIni) {
     WriteChars("Removing fonts .. ");
-    bool inFonts = false;
+    SectionWalk walk;
+    StartSectionWalk(walk, false);
     ShortText line;
     while (!TextAtEnd(saved)) {
         ReadTextLine(saved, line);
-        FollowFontsSections(inFonts, line);
-        if (inFonts && RemovableRow(saved, line) > 0) continue;
+        FollowFontsSections(walk, line);
+        if (walk.InBody && RemovableRow(saved, line) > 0) continue;
         CopyLineWhole(saved, line, winIni);
     }
 }
 
-void AnnounceFileRemovals() {
-    int16_t index = 0;
-    ShortText file;
-    while (NextFileToDelete(index, file)) {
-        WriteChars("Going to delete  ");
-        WriteText(file);
-        EndLine();
-    }
-    if (!DirectoryGoesToo()) return;
-    WriteChars("Going to remove  ");
-    WriteText(FontDirectory);
-    EndLine();
+void RemoveFontsFromWindows() {
+    SavedFile saved;
+    SaveIniFile(saved, WinIniPath, WinIniBackupName);
+    RequireReadAlike(saved, SearchRead);
+    RewriteIniFile(saved, DropInstallersEntries);
 }
 
-// Each Removable font's .TTF and .FOT that is there, deleted, with a stop point
-// after each; then the directory when nothing else is left in it.
-static void DeleteFontFiles() {
-    bool directoryGoes = DirectoryGoesToo();
-    int16_t index = 0, due = 0, deleted = 0;
-    ShortText file;
-    while (NextFileToDelete(index, file)) due++;
-    for (index = 0; NextFileToDelete(index, file);) {
-        WriteChars("Deleting  ");
-        WriteText(file);
-        EndLine();
-        RemoveFile(file, "DeleteFile");
-        NoteFilesDeleted(++deleted, due, FontDirectory);
-        StopHereOnBreak();
-    }
-    if (!directoryGoes || !RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) return;
-    WriteChars("Removed:  ");
-    WriteText(FontDirectory);
-    EndLine();
-    NoteRemoved(FontDirectory);
+// One file deleted, counted, and a stop point after it.
+static void DeleteOne(const ShortText& path, int16_t& deleted, int16_t due) {
+    WritePathLine("Deleting  ", path, "");
+    RemoveFile(path, "DeleteFile");
+    NoteFilesDeleted(++deleted, due, FontDirectory);
     StopHereOnBreak();
 }
 
-void RemoveFontsFromWindows(const SavedFile& saved) {
-    RewriteIniFile(saved, DropInstallersEntries);
-    DeleteFontFiles();
+// True when a file the record names, which the plan found absent, is there after
+// all (a look that failed): the record must stay to name it.
+static bool RecordedFileAppeared() {
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++)
+            if (RecordedFiles[row][file].Named && Fates[row][file] == FileFate::Absent &&
+                FileToRemove(FileOf(row, file), "DeleteFile"))
+                return true;
+    return false;
+}
+
+void DeleteFontFiles() {
+    int16_t due = RecordGoes ? 1 : 0, deleted = 0;
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (FileFate fate : Fates[row])
+            if (fate == FileFate::Deleted) due++;
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++)
+            if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted, due);
+    if (RecordGoes && RecordedFileAppeared()) {
+        WritePathLine("Keeping  ", RecordFile, ": a file it names is there after all");
+        return;
+    }
+    if (RecordGoes) DeleteOne(RecordFile, deleted, due);
+    if (!DirectoryGoes) return;
+    if (!RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) {
+        WritePathLine("Keeping  ", FontDirectory, ": it is not empty");
+        return;
+    }
+    WritePathLine("Removed:  ", FontDirectory, "");
+    NoteRemoved(FontDirectory);
+    StopHereOnBreak();
 }

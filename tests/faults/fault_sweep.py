@@ -4,7 +4,7 @@ the fault layer can inject: the k-th platform call failing with each fault calls
 gives it, for every k, and a power cut right after the k-th call, for every k.
 
   fault_sweep.py --faults build/tests/faults/qorval_faults [--kind NAME]... [-j N]
-                 [--every N] [--show N] [--tally]
+                 [--every N] [--follow-every N] [--show N] [--tally]
 
 The runs (--kind, every one when not given):
   install         the typical install: tests/faults/disk (WIN.INI with [fonts] and
@@ -15,8 +15,13 @@ The runs (--kind, every one when not given):
                   blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
   uninstall       --uninstall on the disk the typical install leaves
 For each, a first run without faults counts the calls and gives the disk a normal
-run leaves; every other run is judged by judge.py. Prints the number of runs and of
-losses; exit code 1 when there is a loss. --every N runs only every N-th k (a slice);
+run leaves; every other run is judged by judge.py, and is followed, on copies of the
+disk it left, by what README tells the user to do next: the run again (an old text
+that a power cut left beside a missing WIN.INI or NETSCAPE.INI renamed back first),
+and after an install also the uninstall. The run again must finish the job (after an
+uninstall: nothing the record named is left), the uninstall after a stopped install
+must take back what it did. Prints the number of runs and of losses; exit code 1
+when there is a loss. --every N runs only every N-th k (a slice);
 --tally also prints, for each platform call, its calls in the run and the runs that
 fault them.
 """
@@ -75,6 +80,13 @@ class Install:
         """The problems of one run under a fault (judge.py)."""
         return judge.judge(before, expected, after, console, exit_code, cut)
 
+    def follow_ups(self):
+        """The runs README tells the user to make after one that did not finish, each
+        (what, options, keys, check): `check(sweep, before, after, exit_code)` gives
+        the problems of the disk that run leaves."""
+        return [('the run again', self.options, self.keys, finished_install),
+                ('the uninstall', ('--uninstall',), b'Y', taken_back)]
+
     # A fault in the directory search of the fonts is a shorter listing: the run then
     # installs the fonts it listed, and its job is what a normal run leaves on a disk
     # holding only those.
@@ -120,6 +132,82 @@ class Uninstall(Install):
     def left_out(self, before, call, what, console):
         return ()
 
+    def follow_ups(self):
+        return [('the run again', self.options, self.keys, finished_uninstall)]
+
+
+def sorted_lines(data):
+    return sorted((data or b'').splitlines())
+
+
+def font_files(tree):
+    """The files of the font directory, but the run's temporary ones."""
+    return {p: tree[p].data for p in tree if p.startswith(judge.FONT_DIRECTORY)
+            and not judge.TEMPORARY.match(judge.base_of(p))}
+
+
+def finished_install(sweep, before, after, exit_code):
+    """The install run again has done the job of a normal run: the same fonts, .FOT
+    files and INI lines (the [fonts] entries of two runs may stand in another order),
+    the record naming the same."""
+    normal, problems = sweep.normal, []
+    if exit_code != 0:
+        problems.append('it ends with exit code %d' % exit_code)
+    if sorted_lines(judge.data_of(after, judge.WIN_INI)) != sorted_lines(judge.data_of(normal, judge.WIN_INI)):
+        problems.append('WIN.INI is not what a normal run leaves')
+    if judge.data_of(after, judge.NETSCAPE_INI) != judge.data_of(normal, judge.NETSCAPE_INI):
+        problems.append('NETSCAPE.INI is not what a normal run leaves')
+    got, meant = font_files(after), font_files(normal)
+    record = judge.RECORD
+    if sorted_lines(got.pop(record, None)) != sorted_lines(meant.pop(record, None)):
+        problems.append('the record does not name what a normal run\'s names')
+    if got != meant:
+        problems.append('the font directory holds %s, a normal run %s' % (sorted(got), sorted(meant)))
+    return problems
+
+
+def recorded_left(record, after):
+    """The files of the font directory that `record` names and that are still there."""
+    files, _ = judge.record_names(record)
+    return sorted(p for p in after if p.startswith(judge.FONT_DIRECTORY) and judge.base_of(p) in files)
+
+
+def taken_back(sweep, before, after, exit_code):
+    """The uninstall after a stopped install has taken back what it did: WIN.INI and
+    NETSCAPE.INI as before it or as an install and uninstall leave them, nothing the
+    record named left (but a font a power cut left cut short: not the file the
+    installation meant to write, so it stays)."""
+    problems = []
+    if exit_code != 0:
+        problems.append('it ends with exit code %d' % exit_code)
+    for ini in judge.INI_FILES:
+        if judge.data_of(after, ini) not in (judge.data_of(before, ini), judge.data_of(sweep.round_trip, ini)):
+            problems.append('%s is neither as before the install nor as an uninstall leaves it' % ini)
+    written = sweep.stopped_record
+    for path in recorded_left(written, after):
+        if judge.data_of(after, path) in (judge.data_of(sweep.normal, path), b''):
+            problems.append('%s, which the record names, is left' % path)
+    if judge.RECORD in after:
+        problems.append('the record is left')
+    return problems
+
+
+def finished_uninstall(sweep, before, after, exit_code):
+    """The uninstall run again has done the job: the INI files as a normal uninstall
+    leaves them, nothing the record named left, nor the record, nor the directory."""
+    normal, problems = sweep.normal, []
+    if exit_code != 0:
+        problems.append('it ends with exit code %d' % exit_code)
+    for ini in judge.INI_FILES:
+        if judge.data_of(after, ini) != judge.data_of(normal, ini):
+            problems.append('%s is not what a normal uninstall leaves' % ini)
+    left = recorded_left(judge.data_of(before, judge.RECORD), after)
+    if left or judge.RECORD in after:
+        problems.append('left of what the record named: %s' % (left + [judge.RECORD] * (judge.RECORD in after)))
+    if judge.FONT_DIRECTORY[:-1] in after:
+        problems.append('the font directory is left')
+    return problems
+
 
 KINDS = {kind.name: kind for kind in (Install(), InstallInBlocks(), Uninstall())}
 
@@ -156,6 +244,19 @@ def faults_at(trace):
     return jobs
 
 
+def put_back_texts(drive, tree, before):
+    """What README says after a power cut that left WIN.INI or NETSCAPE.INI missing:
+    its old text, which lies beside it under a temporary name, renamed back."""
+    for ini in judge.INI_FILES:
+        if ini in tree:
+            continue
+        for path in tree:
+            if judge.directory_of(path) == judge.directory_of(ini) and path not in before and \
+                    judge.data_of(tree, path) == judge.data_of(before, ini):
+                os.rename(os.path.join(drive, *path.split('\\')), os.path.join(drive, *ini.split('\\')))
+                break
+
+
 class Sweep:
     """The runs of one kind: its disk before, built once, and every run on a fresh
     copy of it."""
@@ -189,9 +290,10 @@ class Sweep:
         with open(log) as f:
             return done.returncode, done.stdout, f.read().splitlines()
 
-    def run(self, fault=None, leave_out=()):
+    def run(self, fault=None, leave_out=(), follow=False):
         """One run of the kind on a fresh copy of its disk, without the files
-        `leave_out`; `fault` is 'K:WHAT' or None. (exit code, console, tree, log)."""
+        `leave_out`; `fault` is 'K:WHAT' or None. (exit code, console, tree, log,
+        and with `follow` the problems of the follow-up runs, [(what, problems)])."""
         work = tempfile.mkdtemp(dir=self.session)
         try:
             drive = os.path.join(work, 'C')
@@ -200,7 +302,18 @@ class Sweep:
                 os.remove(os.path.join(drive, *path.split('\\')))
             exit_code, console, log = self.start(drive, work, fault, self.kind.options,
                                                  self.kind.keys)
-            return exit_code, console, host.read_folder_tree(drive, [PROGRAM]), log
+            tree = host.read_folder_tree(drive, [PROGRAM])
+            followed = []
+            for what, options, keys, check in self.kind.follow_ups() if follow else ():
+                copy = os.path.join(work, 'after')
+                shutil.copytree(drive, copy)
+                put_back_texts(copy, tree, self.before)
+                stopped = host.read_folder_tree(copy, [PROGRAM])
+                self.stopped_record = judge.data_of(stopped, judge.RECORD)
+                code, _, _ = self.start(copy, work, None, options, keys)
+                followed.append((what, check(self, stopped, host.read_folder_tree(copy, [PROGRAM]), code)))
+                shutil.rmtree(copy)
+            return exit_code, console, tree, log, followed
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
@@ -209,18 +322,34 @@ class Sweep:
         (they stay as they were)."""
         with self.lock:
             if leave_out not in self.references:
-                _, _, tree, _ = self.run(None, leave_out)
+                _, _, tree, _, _ = self.run(None, leave_out)
                 tree.update((p, self.before[p]) for p in leave_out)
                 self.references[leave_out] = tree
             return self.references[leave_out]
 
 
-def sweep_kind(faults, kind, session, jobs_at_once, every):
+def round_trip(sweep, normal):
+    """The disk an uninstall leaves after the normal run (for an install: the INI
+    files an install and an uninstall give back)."""
+    work = tempfile.mkdtemp(dir=sweep.session)
+    try:
+        drive = os.path.join(work, 'C')
+        shutil.copytree(sweep.template, drive)
+        sweep.start(drive, work, None, sweep.kind.options, sweep.kind.keys)
+        sweep.start(drive, work, None, ('--uninstall',), b'Y')
+        return host.read_folder_tree(drive, [PROGRAM])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def sweep_kind(faults, kind, session, jobs_at_once, every, follow_every):
     """Every fault of one kind of run. The figures and the runs found wanting."""
     started = time.time()
     sweep = Sweep(faults, kind, session)
     before = sweep.before
-    exit_code, console, normal, log = sweep.run()
+    exit_code, console, normal, log, _ = sweep.run()
+    sweep.normal = normal
+    sweep.round_trip = round_trip(sweep, normal)
     if not kind.did_its_job(exit_code, console):
         raise SweepError('%s: the run without faults did not do its job (exit code %d):\n%s'
                          % (kind.name, exit_code, console.decode('cp862', 'replace')))
@@ -234,7 +363,8 @@ def sweep_kind(faults, kind, session, jobs_at_once, every):
 
     def one(job):
         k, what = job
-        exit_code, console, tree, log = sweep.run('%d:%s' % (k, what))
+        follow = jobs.index(job) % follow_every == 0
+        exit_code, console, tree, log, followed = sweep.run('%d:%s' % (k, what), follow=follow)
         # The fault met the call the normal run made at k only if the run got there
         # the same way.
         if parse_trace(log)[1][:k] != trace[:k]:
@@ -243,9 +373,15 @@ def sweep_kind(faults, kind, session, jobs_at_once, every):
         leave_out = kind.left_out(before, trace[k - 1][0], what, console)
         expected = sweep.reference(leave_out) if leave_out else normal
         problems = kind.judge(before, expected, tree, console, exit_code, what == 'cut')
+        # A shorter listing took another path (another pair, say) on purpose: what
+        # follows it is not held to a normal run's end.
+        if not leave_out:
+            problems += [('loss', 'after it, %s: %s' % (run, '; '.join(found)))
+                         for run, found in followed if found]
         return job, exit_code, judge.done(expected, tree, exit_code), problems
 
-    found = {'losses': [], 'litter': [], 'unfinished': [], 'notes': [], 'done': 0}
+    found = {'losses': [], 'litter': [], 'unfinished': [], 'notes': [], 'done': 0,
+             'followed': sum(1 for i in range(len(jobs)) if i % follow_every == 0) * len(kind.follow_ups())}
     with concurrent.futures.ThreadPoolExecutor(max(1, jobs_at_once)) as pool:
         for (k, what), exit_code, was_done, problems in pool.map(one, jobs):
             call = ' '.join(trace[k - 1]).strip()
@@ -284,9 +420,10 @@ def report(kind, found, show):
         for k, call, what, text in found[sort][:show]:
             print('%s %s: call %d (%s), fault %s: %s' % (sort, kind, k, call, what, text))
     jobs = found['jobs']
-    print('%s: %d platform calls; %d runs (%d faults, %d power cuts) in %.1f s'
+    print('%s: %d platform calls; %d runs (%d faults, %d power cuts), followed by %d runs '
+          'README tells of, in %.1f s'
           % (kind, found['count'], len(jobs), sum(w != 'cut' for _, w in jobs),
-             sum(w == 'cut' for _, w in jobs), found['seconds']))
+             sum(w == 'cut' for _, w in jobs), found['followed'], found['seconds']))
     print('%s: whole job done despite the fault: %d; exit code 0 with the job not wholly '
           'done: %d; runs leaving litter: %d; power cuts leaving a font cut short that '
           'nothing names: %d' % (kind, found['done'], len(found['notes']),
@@ -302,6 +439,8 @@ def main():
                         help='the run to sweep (repeatable; default: every one)')
     parser.add_argument('-j', type=int, default=os.cpu_count() or 1, help='parallel runs')
     parser.add_argument('--every', type=int, default=1, help='run only every N-th call')
+    parser.add_argument('--follow-every', type=int, default=1,
+                        help='follow only every N-th faulted run with the runs README tells of')
     parser.add_argument('--show', type=int, default=30, help='losses to show in full')
     parser.add_argument('--tally', action='store_true', help='the calls and runs of each call')
     args = parser.parse_args()
@@ -313,7 +452,8 @@ def main():
     losses = 0
     try:
         for name in args.kind or list(KINDS):
-            found = sweep_kind(faults, KINDS[name], session, args.j, max(1, args.every))
+            found = sweep_kind(faults, KINDS[name], session, args.j, max(1, args.every),
+                               max(1, args.follow_every))
             report(name, found, args.show)
             if args.tally:
                 tally(name, found)

@@ -9,6 +9,9 @@ normal run leaves (`normal`). Each problem is a pair (kind, text):
   litter      a file of the run's own is left behind (a temporary file), nothing lost
   unfinished  after a power cut, a new font file cut short under its own name, which
               nothing names (the next run replaces it)
+The record of the installation (QORVAL.LST in the font directory) is judged by what
+it names: every file the run wrote into the font directory and every [fonts] entry
+it added, so that the way back knows each of them.
 """
 
 import re
@@ -17,6 +20,8 @@ WIN_INI = 'WINDOWS\\WIN.INI'
 NETSCAPE_INI = 'NETSCAPE\\NETSCAPE.INI'
 INI_FILES = (WIN_INI, NETSCAPE_INI)
 FONT_DIRECTORY = 'WINDOWS\\WEBFONTS\\'
+RECORD = FONT_DIRECTORY + 'QORVAL.LST'
+TEMPORARY = re.compile(r'^QORVAL\.\$(\$\$|\d\d)$')
 BACKUP = re.compile(r'^(WIN|NETSCAPE)\.S\d\d$')
 STOPPED_BEFORE_WORK = 1
 RUNTIME_ERROR = re.compile(rb'Runtime error (\d{3}) at [^\r\n]+\.\r\n\Z')
@@ -58,6 +63,39 @@ def fonts_named(win_ini):
             if path.startswith(FONT_DIRECTORY):
                 named.append(path)
     return named
+
+
+def record_names(record):
+    """What a record names: the file names of its File= lines and the entries of its
+    Entry= lines (upper case)."""
+    files, entries = set(), set()
+    for line in (record or b'').splitlines():
+        key, _, value = line.partition(b'=')
+        if key == b'File':
+            files.add(value.partition(b',')[0].decode('ascii', 'replace').upper())
+        elif key == b'Entry':
+            entries.add(value.upper())
+    return files, entries
+
+
+def unrecorded_changes(before, after):
+    """The files the run wrote into the font directory and the [fonts] entries it
+    added that the record on the disk after it does not name."""
+    files, entries = record_names(data_of(after, RECORD))
+    missing = []
+    for path in sorted(after):
+        if not path.startswith(FONT_DIRECTORY) or path == RECORD or TEMPORARY.match(base_of(path)):
+            continue
+        data = data_of(after, path)
+        if data is not None and data != data_of(before, path) and base_of(path).upper() not in files:
+            missing.append(path)
+    old = set((data_of(before, WIN_INI) or b'').upper().splitlines())
+    for line in (data_of(after, WIN_INI) or b'').splitlines():
+        value = line.partition(b'=')[2].strip().decode('ascii', 'replace')
+        if tree_path(value).startswith(FONT_DIRECTORY) and line.upper() not in old and \
+                line.strip().upper() not in entries:
+            missing.append('the [fonts] entry ' + line.decode('ascii', 'replace'))
+    return missing
 
 
 def claims_done(console, ini):
@@ -120,7 +158,7 @@ def judge(before, normal, after, console, exit_code, cut):
         if not whole(path):
             loss('WIN.INI names %s, which is %s' % (
                 path, 'missing' if data_of(after, path) is None else 'not whole'))
-    fonts = {p for p in set(before) | set(normal) if p.startswith(FONT_DIRECTORY)
+    fonts = {p for p in set(before) | set(normal) if p.startswith(FONT_DIRECTORY) and p != RECORD
              and (data_of(before, p) is not None or data_of(normal, p) is not None)}
     for path in sorted(fonts):
         if data_of(after, path) is None or whole(path):
@@ -131,6 +169,11 @@ def judge(before, normal, after, console, exit_code, cut):
                              % (path, got, meant)))
         else:
             loss('%s is neither absent nor whole (%d of %d bytes)' % (path, got, meant))
+
+    # Every change the run made in the font directory and [fonts] is named by the
+    # record, so that the uninstall can take it back, however the run ended.
+    for change in unrecorded_changes(before, after):
+        loss('the record does not name %s' % change)
 
     if cut:
         return problems
@@ -155,7 +198,7 @@ def judge(before, normal, after, console, exit_code, cut):
                 loss('the run says %s is rewritten, and it is not' % ini)
             if not said and data_of(after, ini) != data_of(before, ini):
                 loss('%s is rewritten without a word' % ini)
-        for path in sorted(set(after) & (set(before) | set(normal))):
+        for path in sorted(set(after) & (set(before) | set(normal)) - {RECORD}):
             if data_of(after, path) not in (data_of(before, path), data_of(normal, path)):
                 loss('exit code 0, and %s is neither as before nor as a normal run leaves it'
                      % path)

@@ -17,6 +17,8 @@ NEW_WIN_INI = (b'[fonts]\r\nArial (TrueType)=ARIAL.FOT\r\nA (TrueType)=C:\\WINDO
 FONT = b'a font of a few bytes'
 FOT = b'MZ...FONTRES:A\x00C:\\WINDOWS\\WEBFONTS\\A.TTF\x00...'
 TTF, FOT_PATH = 'WINDOWS\\WEBFONTS\\A.TTF', 'WINDOWS\\WEBFONTS\\A.FOT'
+RECORD = (b'; QORVAL\r\nFile=A.TTF,21,00000000\r\nFile=A.FOT,42,00000000\r\n'
+          b'Entry=A (TrueType)=C:\\WINDOWS\\WEBFONTS\\A.FOT\r\n')
 
 
 def tree(files):
@@ -27,9 +29,11 @@ BEFORE = {'WINDOWS\\WIN.INI': OLD_WIN_INI, 'NETSCAPE\\NETSCAPE.INI': b'[INTL]\r\
           'FONTS\\A.TTF': FONT, 'WINDOWS': None, 'NETSCAPE': None, 'FONTS': None}
 NORMAL = dict(BEFORE, **{'WINDOWS\\WIN.INI': NEW_WIN_INI, 'NETSCAPE\\NETSCAPE.INI': b'[INTL]\r\nx=1\r\n',
                          'FONTS\\WIN.S00': OLD_WIN_INI, 'FONTS\\NETSCAPE.S00': b'[INTL]\r\n',
-                         'WINDOWS\\WEBFONTS': None, TTF: FONT, FOT_PATH: FOT})
-# The run stopped in the copy of the font: WIN.INI saved, the font directory made.
-STOPPED = dict(BEFORE, **{'FONTS\\WIN.S00': OLD_WIN_INI, 'WINDOWS\\WEBFONTS': None})
+                         'WINDOWS\\WEBFONTS': None, TTF: FONT, FOT_PATH: FOT, judge.RECORD: RECORD})
+# The run stopped in the copy of the font: WIN.INI saved, the font directory made,
+# the record written.
+STOPPED = dict(BEFORE, **{'FONTS\\WIN.S00': OLD_WIN_INI, 'WINDOWS\\WEBFONTS': None,
+                          judge.RECORD: RECORD})
 ERROR = b'Copying  A.TTF to  C:\\WINDOWS\\WEBFONTS\\A.TTF\r\nRuntime error 101 at CopyFile.\r\n'
 DONE = (b'Rewriting C:\\WINDOWS\\WIN.INI .. Installing fonts .. Done\r\n'
         b'Rewriting C:\\NETSCAPE\\NETSCAPE.INI .. Installing hebrew font .. Done\r\n')
@@ -49,6 +53,12 @@ CASES = [
      DONE, [('loss', 'WIN.INI names ' + FOT_PATH)]),
     ('a font that was there cut short by a power cut', dict(STOPPED, **{TTF: FONT[:5]}), CUT,
      [('loss', 'neither absent nor whole')], {TTF: FONT, 'WINDOWS\\WEBFONTS': None}),
+    ('a font copied that no record names', {p: d for p, d in dict(STOPPED, **{TTF: FONT}).items()
+                                            if p != judge.RECORD}, CUT,
+     [('loss', 'the record does not name ' + TTF)]),
+    ('WIN.INI new, the record without its entry',
+     dict(NORMAL, **{judge.RECORD: RECORD.rpartition(b'Entry')[0]}), DONE,
+     [('loss', 'the record does not name the [fonts] entry')]),
 ]
 
 

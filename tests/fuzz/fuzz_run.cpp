@@ -15,7 +15,8 @@
 //   - a line of the old WIN.INI outside its [fonts] section missing from the new
 //     one, or out of order;
 //   - after a first run that ends with exit code 0, a second run that changes the disk;
-//   - after both, an uninstall, and then a second uninstall that changes the disk.
+//   - after both, an uninstall that loses a line of the old WIN.INI outside [fonts],
+//     and then a second uninstall that changes the disk.
 //
 // Every run starts as a new run of the program does: the core sets its own values
 // as it starts, and the host platform's drives, keys and small records are reset
@@ -276,8 +277,8 @@ static void BuildDisk(const std::vector<std::string>& parts) {
 // the comparison so that the fuzzer looks further: the [INTL] rewrite keeps a line
 // holding "UnicodeConversionCharsetList" (in any case, as the program finds it) as
 // it stands; when that line is a font0= entry, the survey reads it first next
-// time, finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI and a
-// new NETSCAPE.Snn may change.
+// time, finds no Hebrew faces, and the run sets the pair again: NETSCAPE.INI, a
+// new NETSCAPE.Snn and the record of the installation may change.
 static bool CharsetListInFont0Line(const std::string& text) {
     for (const std::string& line : TextLines(text)) {
         std::string upper = Upper(line);
@@ -303,8 +304,10 @@ static void SetKnownChangesAside(Tree& afterFirst, Tree& afterSecond) {
     const Tree firstTree = afterFirst;
     auto netscapeIni = firstTree.find("NETSCAPE/NETSCAPE.INI");
     if (netscapeIni == firstTree.end() || !CharsetListInFont0Line(netscapeIni->second)) return;
-    SetAside(afterFirst, firstTree, "NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE.");
-    SetAside(afterSecond, firstTree, "NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE.");
+    for (Tree* tree : {&afterFirst, &afterSecond}) {
+        SetAside(*tree, firstTree, "NETSCAPE/NETSCAPE.INI", "FONTS/NETSCAPE.");
+        tree->erase("WINDOWS/WEBFONTS/QORVAL.LST");
+    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -344,6 +347,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunResult uninstall = RunProgram(true);
     ReadTree(Root, "", afterUninstall);
     CheckExit(uninstall, beforeUninstall, afterUninstall);
+    winIni = afterUninstall.find("WINDOWS/WIN.INI");
+    if (winIni != afterUninstall.end()) CheckWinIniLines(parts[0], winIni->second, uninstall);
     if (uninstall.ExitCode != 0) return 0;
     RunResult again = RunProgram(true);
     ReadTree(Root, "", afterAgain);

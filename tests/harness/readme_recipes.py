@@ -99,7 +99,7 @@ def main():
             console = run_recipe(lines, home)
             if INSTALLED not in console:
                 problems.append('the %s recipe did not install:\n%s' % (name, console.decode('cp862')))
-            elif len(installed(home, name == 'image')) != 12:
+            elif len(installed(home, name == "image")) != 13:  # six fonts, their .FOT files, the record
                 problems.append('the %s recipe left %s in WEBFONTS' % (name, installed(home, name == 'image')))
             else:
                 print('ok   the %s recipe: %s' % (name, ' / '.join(lines)))

@@ -62,11 +62,12 @@ FIRST, COUNT, COLUMNS = 0x80, 27, 80
 Phase = collections.namedtuple('Phase', 'what command answer keys delete hebrew',
                                defaults=(None, True))
 USAGE = Phase('the usage screen', 'QORVAL /?', None, None, hebrew=False)
-# The disk's file WEBFONTS stands where the font directory goes: Y is a runtime error.
-RUNTIME_ERROR = Phase('Y and a runtime error', 'QORVAL', 'y', b'y')
+# The disk's file WEBFONTS stands where the font directory goes: the run is refused
+# with a runtime error before it asks.
+RUNTIME_ERROR = Phase('a runtime error', 'QORVAL', None, None)
 DONE = Phase('Y, installed', 'QORVAL', 'y', b'y', delete='WINDOWS\\WEBFONTS')
-ANSWER_N = Phase('N', 'QORVAL', 'n', b'n')
-CTRL_C = Phase('Ctrl-C', 'QORVAL', 'ctrl+c', b'\x03')
+ANSWER_N = Phase('N', 'QORVAL', 'n', b'n', delete='WINDOWS\\WEBFONTS')
+CTRL_C = Phase('Ctrl-C', 'QORVAL', 'ctrl+c', b'\x03', delete='WINDOWS\\WEBFONTS')
 RENAME_BOX = Phase('the rename box', 'HEB', None, None)
 RENAME_NAME = 'HEB.EXE'
 

@@ -33,7 +33,7 @@ std::vector<std::string> TemporaryFiles(const std::string& root) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind("QORVAL.", 0) == 0 && name != "QORVAL.EXE")
+        if (name.rfind("QORVAL.$", 0) == 0)
             found.push_back(std::filesystem::relative(entry.path(), root).string());
     }
     return found;
@@ -144,11 +144,12 @@ protected:
 // 101 where that file was written, the file it was for keeps its old text, a
 // backup present is whole, and no temporary file or cut-short font file is left.
 TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
-    // The writes of the run in order: WIN.INI's backup, two fonts with their .FOT
-    // files, the new WIN.INI, NETSCAPE.INI's backup and the new NETSCAPE.INI.
-    const std::vector<std::string> places = {"CopyTextFile", "CopyFile",     "WriteFotFile",
-                                             "CopyFile",     "WriteFotFile", "RewriteFile",
-                                             "CopyTextFile", "RewriteFile"};
+    // The writes of the run in order: WIN.INI's backup, the record, two fonts with
+    // their .FOT files, the new WIN.INI, NETSCAPE.INI's backup and the new
+    // NETSCAPE.INI.
+    const std::vector<std::string> places = {"CopyTextFile", "WriteRecord",  "CopyFile",
+                                             "WriteFotFile", "CopyFile",     "WriteFotFile",
+                                             "RewriteFile",  "CopyTextFile", "RewriteFile"};
     for (size_t k = 1; k <= places.size(); k++) {
         SCOPED_TRACE(k);
         EXPECT_EXIT(
@@ -158,11 +159,12 @@ TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
                 RunMain();
             },
             ::testing::ExitedWithCode(101), "Runtime error 101 at " + places[k - 1] + "\\.\r\n$");
-        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k <= 6);
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI") == WinIni, k <= 7);
         EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), NetscapeIni);
         EXPECT_EQ(HostExists("FONTS/WIN.S00"), k > 1);
-        EXPECT_EQ(HostExists("FONTS/NETSCAPE.S00"), k > 7);
-        if (k > 7) {
+        EXPECT_EQ(HostExists("FONTS/NETSCAPE.S00"), k > 8);
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/QORVAL.LST"), k > 2);
+        if (k > 8) {
             EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), std::string(NetscapeIni));
         }
         if (k > 1) {
@@ -195,13 +197,15 @@ TEST_F(WholeRunTest, EveryLostWriteIsCaughtWhereItHappens) {
 // A Ctrl-Break held during the changes ends the run at the next point where
 // nothing is half done, with exit code 0 and one line of what is done.
 TEST_F(WholeRunTest, BreakEndsTheRunBetweenFiles) {
-    const std::string saved = "C:\\WINDOWS\\WIN.INI saved as WIN.S00; ",
+    const std::string saved = "C:\\WINDOWS\\WIN.INI saved as WIN.S00",
+                      recorded = saved + "; C:\\WINDOWS\\WEBFONTS\\QORVAL.LST written; ",
                       fonts = " of 2 fonts copied to C:\\WINDOWS\\WEBFONTS",
-                      windows = saved + "2" + fonts + "; C:\\WINDOWS\\WIN.INI changed",
+                      windows = recorded + "2" + fonts + "; C:\\WINDOWS\\WIN.INI changed",
                       netscape = windows + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S00";
-    // What is done at the 1st to 6th point: after each backup, font and rewrite.
+    // What is done at the 1st to 6th point: after each backup, each font (the
+    // record before the first) and each rewrite.
     const std::vector<std::string> done = {
-        "C:\\WINDOWS\\WIN.INI saved as WIN.S00", saved + "1" + fonts, saved + "2" + fonts,
+        saved, recorded + "1" + fonts, recorded + "2" + fonts,
         windows, netscape, netscape + "; C:\\NETSCAPE\\NETSCAPE.INI changed",
     };
     for (size_t k = 1; k <= done.size(); k++) {
@@ -221,9 +225,10 @@ TEST_F(WholeRunTest, BreakEndsTheRunBetweenFiles) {
 }
 
 // The uninstall after an installation, a Ctrl-Break held at each of its points:
-// the run ends there with one line of what is done, and never with WIN.INI naming
-// a font whose files are gone.
-TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
+// the run ends there with one line of what is done, and never with an INI file
+// naming a font whose files are gone; run again, the uninstall finishes what the
+// stopped one left, as far as the whole uninstall goes.
+TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFilesAndARunAgainFinishesIt) {
     EXPECT_EXIT(
         {
             RouteConsoleToStderr();
@@ -235,15 +240,15 @@ TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
     const std::string installedWinIni = ReadFile("WINDOWS/WIN.INI"),
                       installedNetscapeIni = ReadFile("NETSCAPE/NETSCAPE.INI");
     HostSetCommandTail("/U");
-    const std::string saved = "C:\\WINDOWS\\WIN.INI saved as WIN.S01",
-                      both = saved + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S01",
-                      windows = both + "; C:\\WINDOWS\\WIN.INI changed",
-                      deleted = " of 4 files deleted from C:\\WINDOWS\\WEBFONTS";
+    const std::string windows = "C:\\WINDOWS\\WIN.INI saved as WIN.S01; C:\\WINDOWS\\WIN.INI changed",
+                      netscape = windows + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S01; "
+                                           "C:\\NETSCAPE\\NETSCAPE.INI changed; ",
+                      deleted = " of 5 files deleted from C:\\WINDOWS\\WEBFONTS";
     const std::vector<std::string> done = {
-        saved, both, windows,
-        windows + "; 1" + deleted, windows + "; 2" + deleted, windows + "; 3" + deleted,
-        windows + "; 4" + deleted, windows + "; 4" + deleted + "; C:\\WINDOWS\\WEBFONTS removed",
-        windows + "; 4" + deleted + "; C:\\WINDOWS\\WEBFONTS removed; C:\\NETSCAPE\\NETSCAPE.INI changed",
+        "C:\\WINDOWS\\WIN.INI saved as WIN.S01", windows,
+        windows + "; C:\\NETSCAPE\\NETSCAPE.INI saved as NETSCAPE.S01", netscape.substr(0, netscape.size() - 2),
+        netscape + "1" + deleted, netscape + "2" + deleted, netscape + "3" + deleted, netscape + "4" + deleted,
+        netscape + "5" + deleted, netscape + "5" + deleted + "; C:\\WINDOWS\\WEBFONTS removed",
     };
     for (size_t k = 1; k <= done.size(); k++) {
         SCOPED_TRACE(k);
@@ -251,11 +256,25 @@ TEST_F(WholeRunTest, BreakEndsTheUninstallBetweenFiles) {
         std::filesystem::copy(installed, Root, std::filesystem::copy_options::recursive);
         ExpectRunStopsAtBreak((int)k, done[k - 1]);
         bool winIniChanged = ReadFile("WINDOWS/WIN.INI") != installedWinIni;
-        EXPECT_EQ(winIniChanged, k >= 3);
-        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"), k < 4);  // deleted only after WIN.INI
-        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS"), k < 8);
-        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI") != installedNetscapeIni, k >= 9);
+        EXPECT_EQ(winIniChanged, k >= 2);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI") != installedNetscapeIni, k >= 4);
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"), k < 5);  // deleted only after both INI files
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS/QORVAL.LST"), k < 9);
+        EXPECT_EQ(HostExists("WINDOWS/WEBFONTS"), k < 10);
         EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
+        // Run again, it takes back what is left: the INI files as before the
+        // installation, nothing of the installation's in WEBFONTS.
+        if (k < 10) {
+            EXPECT_EXIT(
+                {
+                    RouteConsoleToStderr();
+                    RunMain();
+                },
+                ::testing::ExitedWithCode(0), "(Removed:  C:\\\\WINDOWS\\\\WEBFONTS|Done)\r\n\r\n  \\*.*\r\n.*\r\n$");
+        }
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), WinIni);
+        EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), NetscapeIni);
+        EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS"));
     }
     std::filesystem::remove_all(installed);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/installation.h"
 #include "app/plan.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
@@ -317,7 +318,13 @@ TEST_F(RunTest, PlanInstallation) {
 
 class IntlRewriteTest : public NetscapeTest {
 protected:
-    // InstallFontInNetscape as the driver calls it, the backup name chosen.
+    // The Netscape side as the driver runs it after a yes, the backup name chosen
+    // (WEBFONTS, where the record goes, there already).
+    void SetUp() override {
+        NetscapeTest::SetUp();
+        WinIniPath = T("C:\\WINDOWS\\WIN.INI");
+        MakeDir("WINDOWS/WEBFONTS");
+    }
     void Rewrite(const std::string& ini, int pair) {
         std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
         WriteNetscapeIni(ini);
@@ -325,7 +332,8 @@ protected:
         NetscapeFontPair = (int16_t)pair;
         NetscapeChangeDue = true;
         Console.clear();
-        InstallFontInNetscape();
+        CheckInstallChanges();
+        MakeInstallChanges();
     }
     static std::string Entries(int pair, bool font1 = true) {
         return std::string(Font0Lines[pair]) + "\r\n" + (font1 ? Font1Line + "\r\n" : "") + "\r\n";
@@ -402,9 +410,9 @@ TEST_F(IntlRewriteTest, SectionBodyRules) {
     }
 }
 
-// A NETSCAPE.INI that cannot be written ends the run when the rewrite begins,
-// after its backup, with its old content and no temporary file left.
-TEST_F(IntlRewriteTest, ReadOnlyNetscapeIniEndsTheRunUnchanged) {
+// A NETSCAPE.INI that cannot be written is found before any change: no backup,
+// no record, the file as it was.
+TEST_F(IntlRewriteTest, ReadOnlyNetscapeIniIsRefusedBeforeAnyChange) {
     const std::string before = "[Main]\r\nMozilla=Good-3.0\r\n[INTL]\r\nfont0=a\r\n";
     WriteNetscapeIni(before, true);
     EXPECT_EXIT(
@@ -412,13 +420,15 @@ TEST_F(IntlRewriteTest, ReadOnlyNetscapeIniEndsTheRunUnchanged) {
             RouteConsoleToStderr();
             NetscapeBackupName = T("NETSCAPE.S00");
             NetscapeFontPair = 1;
-            InstallFontInNetscape();
+            NetscapeChangeDue = true;
+            CheckInstallChanges();
         },
         ::testing::ExitedWithCode(5),
-        "^Rewriting C:\\\\NETSCAPE\\\\NETSCAPE\\.INI \\.\\. Runtime error 005 at [^\r\n]+\\.\r\n$");
+        "^C:\\\\NETSCAPE\\\\NETSCAPE\\.INI is read-only, so nothing is changed\r\n"
+        "Runtime error 005 at CheckChanges\\.\r\n$");
     EXPECT_EQ(ReadFile("NETSCAPE/NETSCAPE.INI"), before);
-    EXPECT_EQ(ReadFile("FONTS/NETSCAPE.S00"), before);
-    EXPECT_FALSE(HostExists("NETSCAPE/QORVAL.$$$"));
+    EXPECT_FALSE(HostExists("FONTS/NETSCAPE.S00"));
+    EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS/QORVAL.LST"));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "netscape/intl_rewriter.h"
 #include "tests/unit/run_support.h"
 #include "text/text_file.h"
-#include "windows/font_directory.h"
+#include "model/font_directory.h"
+#include "model/install_record.h"
 
 namespace {
 
@@ -49,17 +50,16 @@ protected:
         NetscapeIniPath = T("C:\\NETSCAPE\\NETSCAPE.INI");
         NetscapeBackupName = T("NETSCAPE.S00");
         NetscapeChangeDue = false;
+        ReadInstallRecord();  // none: the rules without a record
         TextFile file;
-        OpenTextForReading(file, NetscapeIniPath);
+        OpenTextForChecking(file, NetscapeIniPath);
         Console.clear();
         FindNetscapeRemovals(file);
         CloseTextFile(file);
         std::string verdict = Console;
         if (NetscapeChangeDue) {
             std::filesystem::remove(HostPath("FONTS/NETSCAPE.S00"));
-            SavedFile saved;
-            SaveIniFile(saved, NetscapeIniPath, NetscapeBackupName);
-            RestoreNetscapeFonts(saved);
+            RestoreNetscapeFonts();
         }
         return verdict;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/installation.h"
 #include "changes/backup.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
@@ -13,7 +14,7 @@
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"
 #include "windows/windows_install.h"
-#include "windows/font_directory.h"
+#include "model/font_directory.h"
 
 namespace {
 
@@ -140,13 +141,15 @@ protected:
         for (int row = 1; row <= 6; row++)
             WriteFile("FONTS/" + S(FontCatalogue[row].FileBase) + ".TTF", FontFileBytes(1000 + 37 * row, row));
     }
-    // InstallFontsInWindows as the driver calls it, the backup name chosen.
+    // The Windows side as the driver runs it after a yes, the backup name chosen.
     void Install(const std::string& winIniPath, const std::string& rows) {
         WinIniPath = T(winIniPath);
         WinIniBackupName = NextBackupName(WinIniPath, T(""));
         SetRows(rows);
+        WindowsChangeDue = true;
         Console.clear();
-        InstallFontsInWindows();
+        CheckInstallChanges();
+        MakeInstallChanges();
     }
     // The [fonts] entry of a row with its .FOT file in `directory`.
     static std::string Entry(int row, const std::string& directory) {
@@ -275,43 +278,56 @@ TEST_F(WindowsInstallTest, ExistingDirectoryAndFilesAreReused) {
     EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[fonts]\r\n" + Entry(5, "C:\\WINDOWS\\WEBFONTS") + "\r\n");
 }
 
-// A WIN.INI that cannot be written ends the run when the rewrite begins; it
-// keeps its old content and no temporary file stays behind.
-TEST_F(WindowsInstallTest, ReadOnlyWinIniEndsTheRunUnchanged) {
-    const std::string before = "[fonts]\r\nArial=ARIAL.FOT\r\n";
-    WriteFile("WINDOWS/WIN.INI", before, true);
-    EXPECT_EXIT(
-        {
-            RouteConsoleToStderr();
-            Install("C:\\WINDOWS\\WIN.INI", "F-----");
-        },
-        ::testing::ExitedWithCode(5),
-        "Rewriting C:\\\\WINDOWS\\\\WIN\\.INI \\.\\. Runtime error 005 at [^\r\n]+\\.\r\n$");
-    EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), before);
-    EXPECT_EQ(ReadFile("FONTS/WIN.S00"), before);
-    EXPECT_TRUE(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"));
-    EXPECT_FALSE(HostExists("WINDOWS/QORVAL.$$$"));
+// `text` as a regular expression that matches it and nothing else.
+std::string Literally(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\.$()[]*+?^{}|").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
 }
 
-// A .FOT that cannot be written ends the run there, before WIN.INI changes.
-TEST_F(WindowsInstallTest, FailedFotWriteEndsTheRunBeforeWinIniChanges) {
+// What the disk can be known to refuse is found before any change: a read-only
+// WIN.INI or font file to be replaced, WEBFONTS a file, no free temporary name
+// beside WIN.INI. One line names the file and the reason, the run ends with DOS's
+// error for it, and nothing is written (no backup, no font, no record).
+TEST_F(WindowsInstallTest, WhatWouldRefuseIsFoundBeforeAnyChange) {
     const std::string before = "[fonts]\r\nArial=ARIAL.FOT\r\n";
-    WriteFile("WINDOWS/WIN.INI", before);
-    WriteFile("WINDOWS/WEBFONTS/NTEXTMON.FOT", "locked", true);
-    for (const char* rows : {"FF----", "F-----"}) {
-        SCOPED_TRACE(rows);
+    struct Case {
+        std::string name, refused, line;
+        int code;
+    } cases[] = {
+        {"read-only WIN.INI", "WIN.INI", "C:\\WINDOWS\\WIN.INI is read-only", 5},
+        {"read-only .FOT to replace", "FOT", "C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT is read-only", 5},
+        {"WEBFONTS a file", "WEBFONTS", "C:\\WINDOWS\\WEBFONTS is a file", 3},
+        {"no free temporary name beside WIN.INI", "names",
+         "C:\\WINDOWS\\ has no free temporary name (QORVAL.$$$, QORVAL.$00 to QORVAL.$99)", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(HostPath("WINDOWS"));
+        WriteFile("WINDOWS/WIN.INI", before, c.refused == "WIN.INI");
+        if (c.refused == "FOT") WriteFile("WINDOWS/WEBFONTS/NTEXTMON.FOT", "locked", true);
+        if (c.refused == "WEBFONTS") WriteFile("WINDOWS/WEBFONTS", "a file");
+        if (c.refused == "names") {
+            WriteFile("WINDOWS/QORVAL.$$$", "mine");
+            for (int n = 0; n < 100; n++)
+                WriteFile(std::string(n < 10 ? "WINDOWS/QORVAL.$0" : "WINDOWS/QORVAL.$") + std::to_string(n), "mine");
+        }
+        char code[4];
+        snprintf(code, sizeof code, "%03d", c.code);
         EXPECT_EXIT(
             {
                 RouteConsoleToStderr();
-                Install("C:\\WINDOWS\\WIN.INI", rows);
+                Install("C:\\WINDOWS\\WIN.INI", "FF----");
             },
-            ::testing::ExitedWithCode(5),
-            "^Copying  \\.TTF files and creating  \\.FOT files\r\n"
-            "Copying  NTEXTMON\\.TTF to  C:\\\\WINDOWS\\\\WEBFONTS\\\\NTEXTMON\\.TTF\r\n"
-            "Runtime error 005 at [^\r\n]+\\.\r\n$");
+            ::testing::ExitedWithCode(c.code),
+            "^" + Literally(c.line + ", so nothing is changed\r\nRuntime error " + code + " at CheckChanges.\r\n") + "$");
         EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), before);
-        EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/NTEXTMON.FOT"), "locked");
-        EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS/NTXTPRO.TTF"));
+        EXPECT_FALSE(HostExists("FONTS/WIN.S00"));
+        EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS/NTEXTMON.TTF"));
+        EXPECT_FALSE(HostExists("WINDOWS/WEBFONTS/QORVAL.LST"));
     }
 }
 

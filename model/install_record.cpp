@@ -1,0 +1,226 @@
+// install_record.cpp: the record's lines, read and checked, carried and written.
+#include "model/install_record.h"
+
+#include "changes/text_writer.h"
+#include "model/font_directory.h"
+#include "platform/platform.h"
+#include "text/file_location.h"
+
+const char* const FontFileExtensions[2] = {".TTF", ".FOT"};
+
+bool RecordFound;
+RecordedFile RecordedFiles[CatalogueRoom + 1][2];
+bool RecordedEntries[CatalogueRoom + 1];
+uint8_t RecordedIntlLines;
+RecordedComment* RecordedComments;
+bool UnrecordedLinesStay;
+RecordedFile RunFiles[CatalogueRoom + 1][2];
+
+static const char RecordHeading[] = "; QORVAL: what it installed here, for QORVAL /U. Leave it as it is.";
+
+ShortText RecordPath() {
+    ShortText path = FontDirectory;
+    AppendChar(path, '\\');
+    AppendChars(path, RecordName);
+    return path;
+}
+
+FileSums SumsOf(const Digest& digest) { return {digest.Length, DigestCheck(digest)}; }
+
+bool SameSums(const FileSums& a, const FileSums& b) { return a.Size == b.Size && a.Check == b.Check; }
+
+// ---- One line ------------------------------------------------------------------
+
+enum class RecordKey : uint8_t { Other, File, Entry, Added, Commented };
+static const char* const RecordKeys[] = {nullptr, "File=", "Entry=", "Added=", "Commented="};
+
+// A line of the record, and what it names when it counts.
+struct RecordLine {
+    ShortText Text;
+    RecordKey Key;
+    uint8_t ValueAt;  // the position of the value, after "Key="
+    int16_t Row;      // File, Entry
+    uint8_t File;     // File: TtfFile or FotFile
+    FileSums Sums;    // File
+    uint8_t Mark;     // Added: its IntlLineMark
+};
+
+static ShortText ValueOf(const RecordLine& line) { return SubText(line.Text, line.ValueAt, line.Text.Length); }
+
+// The digits of a number in `base` from position `at` up to `stop` (or the end),
+// at most `most` of them and at least one; false for anything else.
+static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t most, uint8_t stop,
+                       uint32_t* value) {
+    uint32_t n = 0;
+    uint8_t digits = 0;
+    for (; at <= text.Length && text.Chars[at - 1] != stop; at++, digits++) {
+        uint8_t c = FoldCase(text.Chars[at - 1]);
+        uint8_t digit = c >= '0' && c <= '9' ? (uint8_t)(c - '0') : c >= 'A' && c <= 'F' ? (uint8_t)(c - 'A' + 10) : 99;
+        if (digit >= base || digits == most || n > (0xFFFFFFFFu - digit) / base) return false;
+        n = n * base + digit;
+    }
+    *value = n;
+    return digits > 0;
+}
+
+// "NAME,SIZE,CHECK": a catalogue font's file, its size in decimal and its check in
+// eight hexadecimal digits.
+static bool ParseFileValue(const ShortText& value, RecordLine& line) {
+    int16_t comma = FirstPosition(value, ',');
+    if (comma == 0) return false;
+    ShortText name = UpperText(SubText(value, 1, (int16_t)(comma - 1)));
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++) {
+            ShortText own = TextOf(FontCatalogue[row].FileBase);
+            AppendChars(own, FontFileExtensions[file]);
+            if (!SameText(name, own)) continue;
+            int16_t at = (int16_t)(comma + 1);
+            if (!TakeNumber(value, at, 10, 10, ',', &line.Sums.Size) || at > value.Length) return false;
+            int16_t checkAt = ++at;
+            if (!TakeNumber(value, at, 16, 8, 0, &line.Sums.Check) || at - checkAt != 8) return false;
+            line.Row = row;
+            line.File = file;
+            return true;
+        }
+    return false;
+}
+
+bool IsCommentedEntry(const ShortText& value) {
+    if (value.Length < 2 || value.Chars[0] != ';') return false;
+    ShortText entry = SubText(value, 2, value.Length);
+    return entry.Chars[0] != ' ' && TrimAndTestLine(entry);
+}
+
+// What the line read names, when it counts (Key is Other when it does not).
+static void ParseRecordLine(const TextFile& file, RecordLine& line) {
+    line.Key = RecordKey::Other;
+    if (file.TailPending) return;  // longer than any line the record counts
+    for (uint8_t k = 1; k <= (uint8_t)RecordKey::Commented; k++) {
+        if (FindText(RecordKeys[k], line.Text) != 1) continue;
+        line.ValueAt = (uint8_t)(CharsLength(RecordKeys[k]) + 1);
+        ShortText value = ValueOf(line);
+        RecordKey key = (RecordKey)k;
+        bool counts = key == RecordKey::File        ? ParseFileValue(value, line)
+                      : key == RecordKey::Entry     ? (line.Row = RowOfFontsEntry(value, FontDirectory)) > 0
+                      : key == RecordKey::Added     ? (line.Mark = IntlLineMark(value)) != 0
+                                                    : IsCommentedEntry(value);
+        if (counts) line.Key = key;
+        return;
+    }
+}
+
+// The next line of the record that counts; false at the end of the record.
+static bool NextRecordLine(TextFile& file, RecordLine& line) {
+    while (!TextAtEnd(file)) {
+        ReadTextLine(file, line.Text);
+        ParseRecordLine(file, line);
+        if (line.Key != RecordKey::Other) return true;
+    }
+    return false;
+}
+
+// ---- Reading --------------------------------------------------------------------
+
+void NameComment(const ShortText& value) {
+    RecordedComment** last = &RecordedComments;
+    for (; *last; last = &(*last)->Next)
+        if (SameText(*(*last)->Line, value)) return;
+    // One block for the comment and its text, of a size that keeps the next block
+    // aligned as the first (the uninstall allocates nothing else).
+    const uint16_t align = alignof(RecordedComment);
+    uint16_t size = (uint16_t)((sizeof(RecordedComment) + value.Length + 1 + align - 1) / align * align);
+    RecordedComment* comment = (RecordedComment*)DosAllocate(size);
+    if (!comment) return;
+    comment->Line = (ShortText*)(comment + 1);
+    __builtin_memcpy(comment->Line, &value, (uint16_t)(value.Length + 1));
+    comment->Next = nullptr;
+    comment->SeenIn = comment->TakenIn = 0;
+    *last = comment;
+}
+
+void ReadInstallRecord() {
+    RecordFound = false;
+    __builtin_memset(RecordedFiles, 0, sizeof RecordedFiles);
+    __builtin_memset(RecordedEntries, 0, sizeof RecordedEntries);
+    RecordedIntlLines = 0;
+    RecordedComments = nullptr;
+    UnrecordedLinesStay = false;
+    ShortText path = RecordPath();
+    if (!FileExists(path)) return;
+    RecordFound = true;
+    TextFile file;
+    OpenTextForReading(file, path);
+    RecordLine line;
+    while (NextRecordLine(file, line)) {
+        if (line.Key == RecordKey::File) RecordedFiles[line.Row][line.File] = {true, line.Sums};
+        if (line.Key == RecordKey::Entry) RecordedEntries[line.Row] = true;
+        if (line.Key == RecordKey::Added) RecordedIntlLines = (uint8_t)(RecordedIntlLines | line.Mark);
+        if (line.Key == RecordKey::Commented) NameComment(ValueOf(line));
+    }
+    CloseTextFile(file);
+}
+
+RecordedComment* RecordedCommentOf(const ShortText& line) {
+    for (RecordedComment* comment = RecordedComments; comment; comment = comment->Next)
+        if (SameText(*comment->Line, line)) return comment;
+    return nullptr;
+}
+
+// ---- Writing --------------------------------------------------------------------
+
+SafeFile& BeginRecord() {
+    SafeFile& record = BeginSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew, "WriteRecord", "WriteRecord");
+    WriteTextLine(record, TextOf(RecordHeading));
+    return record;
+}
+
+void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) {
+    WriteTextPiece(record, TextOf(key));
+    WriteTextPiece(record, TextOf("="));
+    WriteTextLine(record, value);
+}
+
+void CarryRecordLines(SafeFile& record, bool intlRewritten) {
+    ShortText path = RecordPath();
+    if (!FileExists(path)) return;
+    TextFile file;
+    OpenTextForReading(file, path);
+    RecordLine line;
+    while (NextRecordLine(file, line)) {
+        bool carried = line.Key == RecordKey::File    ? !RunFiles[line.Row][line.File].Named
+                       : line.Key == RecordKey::Entry ? !FontCatalogue[line.Row].Found
+                                                      : !intlRewritten;
+        if (carried) WriteTextLine(record, line.Text);
+    }
+    CloseTextFile(file);
+}
+
+// `value` in `digits` digits of `base`, with leading zeros when `digits` is more
+// than it needs; 0 digits: as many as it needs.
+static void AppendNumber(ShortText& text, uint32_t value, uint8_t base, uint8_t digits) {
+    char out[11];
+    uint8_t n = 0;
+    do {
+        uint8_t digit = (uint8_t)(value % base);
+        out[n++] = (char)(digit < 10 ? '0' + digit : 'A' + digit - 10);
+        value /= base;
+    } while ((value != 0 || n < digits) && n < sizeof out);
+    while (n > 0) AppendChar(text, (uint8_t)out[--n]);
+}
+
+void WriteWindowsRecordLines(SafeFile& record) {
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++) {
+            const RecordedFile& written = RunFiles[row][file];
+            if (!written.Named) continue;
+            ShortText value = TextOf(FontCatalogue[row].FileBase);
+            AppendChars(value, FontFileExtensions[file]);
+            AppendChar(value, ',');
+            AppendNumber(value, written.Sums.Size, 10, 0);
+            AppendChar(value, ',');
+            AppendNumber(value, written.Sums.Check, 16, 8);
+            WriteRecordLine(record, "File", value);
+        }
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found) WriteRecordLine(record, "Entry", FontsEntry(row, FontDirectory));
+}
