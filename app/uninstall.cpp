@@ -82,6 +82,6 @@ void RunUninstall() {
     // Both INI files name none of the files before the first one goes.
     if (WindowsChangeDue) RemoveFontsFromWindows();
     if (NetscapeChangeDue) RestoreNetscapeFonts();
-    if (FontFilesDue) DeleteFontFiles();
+    DeleteFontFiles();
     ReleaseBreak();
 }

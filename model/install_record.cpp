@@ -181,12 +181,14 @@ void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) 
 }
 
 void CarryRecordLines(SafeFile& record, bool intlRewritten) {
+    RecordedIntlLines = 0;
     ShortText path = RecordPath();
     if (!FileExists(path)) return;
     TextFile file;
     OpenTextForReading(file, path);
     RecordLine line;
     while (NextRecordLine(file, line)) {
+        if (line.Key == RecordKey::Added) RecordedIntlLines = (uint8_t)(RecordedIntlLines | line.Mark);
         bool carried = line.Key == RecordKey::File    ? !RunFiles[line.Row][line.File].Named
                        : line.Key == RecordKey::Entry ? !FontCatalogue[line.Row].Found
                                                       : !intlRewritten;
@@ -208,10 +210,10 @@ static void AppendNumber(ShortText& text, uint32_t value, uint8_t base, uint8_t 
     while (n > 0) AppendChar(text, (uint8_t)out[--n]);
 }
 
-void WriteWindowsRecordLines(SafeFile& record) {
+void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
     for (int16_t row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            const RecordedFile& written = RunFiles[row][file];
+            const RecordedFile& written = files[row][file];
             if (!written.Named) continue;
             ShortText value = TextOf(FontCatalogue[row].FileBase);
             AppendChars(value, FontFileExtensions[file]);
@@ -221,6 +223,10 @@ void WriteWindowsRecordLines(SafeFile& record) {
             AppendNumber(value, written.Sums.Check, 16, 8);
             WriteRecordLine(record, "File", value);
         }
+}
+
+void WriteWindowsRecordLines(SafeFile& record) {
+    WriteFileRecordLines(record, RunFiles);
     for (int16_t row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) WriteRecordLine(record, "Entry", FontsEntry(row, FontDirectory));
 }

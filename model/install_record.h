@@ -90,11 +90,13 @@ void NameComment(const ShortText& line);
 // is replaced whole, never emptied in place), with its heading line; each line;
 // the lines of the record on the disk that still count and that this run does not
 // write anew (the files it does not write, the entries of the fonts it does not
-// add and, unless it rewrites NETSCAPE.INI, the [INTL] lines); then finished,
-// read back, and in place.
+// add and, unless it rewrites NETSCAPE.INI, the [INTL] lines), which also sets
+// RecordedIntlLines to its Added lines; then finished, read back, and in place.
 SafeFile& BeginRecord();
 void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value);
 void CarryRecordLines(SafeFile& record, bool intlRewritten);
+// A File= line for each file of `files` ([row][TtfFile or FotFile]) that is Named.
+void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]);
 // The File= lines of RunFiles and the Entry= lines of the fonts this run adds.
 void WriteWindowsRecordLines(SafeFile& record);
 

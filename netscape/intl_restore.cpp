@@ -42,6 +42,13 @@ static ShortText KeyOfComment(const RecordedComment& comment) {
     return KeyOf(SubText(*comment.Line, 2, comment.Line->Length));
 }
 
+// The key of a comment as it is written, for the plan.
+static ShortText KeyAsWritten(const RecordedComment& comment) {
+    ShortText key = SubText(*comment.Line, 2, comment.Line->Length);
+    if (int16_t equals = FirstPosition(key, '=')) key.Length = (uint8_t)(equals - 1);
+    return key;
+}
+
 static uint32_t BodyBit(int16_t body) { return body < 32 ? (uint32_t)1 << body : 0; }
 
 // Without a record: the [INTL] bodies (of the first 32) that hold the installer's
@@ -129,7 +136,11 @@ void FindNetscapeRemovals(TextFile& netscapeIni) {
     // What comes back, and what stays a comment, now that every body is known.
     for (RecordedComment* c = RecordedComments; c; c = c->Next) {
         if (c->SeenIn & ~c->TakenIn) NetscapeChangeDue = true;
-        if ((c->SeenIn & c->TakenIn) && KeptCount++ == 0) KeptKey = KeyOfComment(*c);
+        // An entry of the user's that is the same as one the installer writes: a
+        // later uninstall must still know it is the user's.
+        if ((c->SeenIn & ~c->TakenIn) && IntlLineMark(SubText(*c->Line, 2, c->Line->Length)) != 0)
+            UnrecordedLinesStay = true;
+        if ((c->SeenIn & c->TakenIn) && KeptCount++ == 0) KeptKey = KeyAsWritten(*c);
     }
     WriteLine(NetscapeChangeDue ? "Found  the fonts of this program" : "No fonts of this program");
 }

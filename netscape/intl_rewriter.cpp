@@ -88,9 +88,10 @@ void WriteIntlRecordLines(SafeFile& record) {
         ReadTextLine(file, line);
         FollowIntlBodies(walk, line);
         if (!walk.InBody || FateOfBodyLine(line) != IntlFate::Commented) continue;
-        ShortText comment = TextOf(";");
-        AppendText(comment, line);  // an installer's line is short: it is whole here
-        WriteTextPiece(record, TextOf(IntlLineMark(comment) ? "Added=;" : "Commented=;"));
+        // A line an earlier installation wrote (its record names it) becomes a comment
+        // of the installer's; any other, one of the user's lines.
+        bool installers = !file.TailPending && (IntlLineMark(line) & RecordedIntlLines) != 0;
+        WriteTextPiece(record, TextOf(installers ? "Added=;" : "Commented=;"));
         WriteTextPiece(record, line);
         CopyLineTail(file, record);
         EndTextLine(record);

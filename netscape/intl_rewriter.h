@@ -17,8 +17,8 @@ inline void FollowIntlBodies(SectionWalk& walk, const ShortText& line) {
 void CheckNetscapeChanges();
 
 // The record's lines of the rewrite to come, from NETSCAPE.INI as it is now: each
-// old entry it will turn into a comment ("Commented=", or "Added=" for a line of
-// an earlier installation), and the lines it adds.
+// old entry it will turn into a comment ("Commented=", or "Added=" for a line an
+// earlier installation wrote, which RecordedIntlLines names), and the lines it adds.
 void WriteIntlRecordLines(SafeFile& record);
 
 // Saves NETSCAPE.INI under NetscapeBackupName and writes it anew for the chosen

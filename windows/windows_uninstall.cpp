@@ -32,7 +32,10 @@ enum class FileFate : uint8_t {
 
 static FileFate Fates[CatalogueRoom + 1][2];
 static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays names it
-static bool RecordGoes, DirectoryGoes;
+// The record goes when nothing it names stays; else it is written anew with only
+// the files that stay named (so that a later uninstall finds them, and no line it
+// named, which may now be one of the user's of the same form, is taken then).
+static bool RecordGoes, RecordRewritten, DirectoryGoes;
 static ShortText RecordFile;     // the record's full path, while the run lasts
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
@@ -194,6 +197,7 @@ void PlanFileRemovals() {
             if (fate == FileFate::Deleted) FontFilesDue = true;
     }
     RecordGoes = RecordFound && !named && !UnrecordedLinesStay;
+    RecordRewritten = RecordFound && !RecordGoes;
     DirectoryGoes = DirectoryGoesToo();
     if (RecordGoes || DirectoryGoes) FontFilesDue = true;
 }
@@ -204,6 +208,7 @@ void CheckWindowsRemovals() {
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
     if (RecordGoes) CheckRemovableFile(RecordFile);
+    if (RecordRewritten) CheckSafeFile(RecordFile, SafeWriteRule::InPlaceWhenNew);
 }
 
 static void WritePathLine(const char* before, const ShortText& path, const char* after) {
@@ -223,9 +228,7 @@ void AnnounceFileRemovals() {
             else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(row, file), KeptBecause[(int)fate]);
         }
     if (RecordGoes) WritePathLine("Going to delete  ", RecordFile, "");
-    else if (RecordFound)
-        WritePathLine("Keeping  ", RecordFile,
-                      UnrecordedLinesStay ? ": it tells which lines are this program's" : ": WIN.INI still names files it lists");
+    if (RecordRewritten) WritePathLine("Going to rewrite  ", RecordFile, ": it names only what stays");
     if (DirectoryGoes) WritePathLine("Going to remove  ", FontDirectory, "");
 }
 
@@ -270,6 +273,23 @@ static bool RecordedFileAppeared() {
     return false;
 }
 
+// The record with only the files that stay named, as the installation wrote them.
+static void RewriteRecord() {
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (uint8_t file = TtfFile; file <= FotFile; file++)
+            if (Fates[row][file] != FileFate::KeptNamed && Fates[row][file] != FileFate::KeptWithFot)
+                RecordedFiles[row][file].Named = false;
+    WriteChars("Rewriting ");
+    WriteText(RecordFile);
+    WriteChars(" .. ");
+    SafeFile& record = BeginRecord();
+    WriteFileRecordLines(record, RecordedFiles);
+    FinishSafeFile(record);
+    WriteLine("Done");
+    NoteWritten(RecordFile);
+    StopHereOnBreak();
+}
+
 void DeleteFontFiles() {
     int16_t due = RecordGoes ? 1 : 0, deleted = 0;
     for (int16_t row = 1; row <= FontCount; row++)
@@ -283,6 +303,7 @@ void DeleteFontFiles() {
         return;
     }
     if (RecordGoes) DeleteOne(RecordFile, deleted, due);
+    if (RecordRewritten) RewriteRecord();
     if (!DirectoryGoes) return;
     if (!RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) {
         WritePathLine("Keeping  ", FontDirectory, ": it is not empty");

@@ -33,7 +33,8 @@ void CheckWindowsRemovals();
 // be as FindWindowsRemovals read it.
 void RemoveFontsFromWindows();
 
-// The files that go deleted, then the record, then the directory when it goes.
+// The files that go deleted, then the record (or, when something it names stays,
+// the record written anew with only that), then the directory when it goes.
 void DeleteFontFiles();
 
 #endif
