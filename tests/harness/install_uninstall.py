@@ -71,17 +71,18 @@ def add_to_fonts(lines):
     return lambda w: w.replace(b'\r\n\r\n[netscape]', b''.join(b'\r\n' + l for l in lines) + b'\r\n\r\n[netscape]')
 
 
-# Each case: (name, the disk before the installation, the current directory of both
-# runs, what the user does between them (tree -> tree), and what must hold of the disk
+# Each case: (name, the disk before the installation, the current directory of the
+# runs, what the user does before a second installation (tree -> tree, or None for
+# none), what the user does before the uninstall, and what must hold of the disk
 # after the uninstall beyond "as before": check(before, after, consoles) -> problems;
 # `refused` is the exit code the uninstall must end with, before any change.
 CASES = []
 
 
-def case(name, edit=None, before=None, cd='C:\\FONTS', refused=None, netscape_ini=None):
+def case(name, edit=None, before=None, cd='C:\\FONTS', refused=None, netscape_ini=None, again=None):
     def register(check):
         disk = before or base_disk(netscape_ini=netscape_ini or BASE_NETSCAPE_INI)
-        CASES.append((name, disk, cd, edit or (lambda t: t), check, refused))
+        CASES.append((name, disk, cd, again, edit or (lambda t: t), check, refused))
         return check
     return register
 
@@ -103,6 +104,25 @@ def same_but(before, after, paths=(), changed=()):
 @case('nothing done between the runs')
 def plain(before, after, consoles):
     return same_but(before, after)
+
+
+def two_fonts_first(tree):
+    """The disk with only the first pair's fonts in C:\\FONTS."""
+    return {p: e for p, e in tree.items() if not p.startswith('FONTS\\') or
+            p.split('\\')[-1][:-4] in FONTS[:2] or e.data is None}
+
+
+def the_rest_brought(tree):
+    tree = dict(tree)
+    for n, base in enumerate(FONTS[2:], 2):
+        tree['FONTS\\' + base + '.TTF'] = Entry(font_bytes(n), '')
+    return tree
+
+
+@case('a second installation of the other four fonts', before=two_fonts_first(base_disk()),
+      again=the_rest_brought)
+def second_installation(before, after, consoles):
+    return same_but(the_rest_brought(before), after)
 
 
 @case('the fonts kept in WEBFONTS and QORVAL started there',
@@ -250,11 +270,16 @@ def run_on(backend, binary, tree, cd, args, workdir):
     return result
 
 
-def check_case(backend, binary, name, before, cd, edit, check, refused, workdir):
+def check_case(backend, binary, name, before, cd, again, edit, check, refused, workdir):
     install = run_on(backend, binary, before, cd, '', os.path.join(workdir, '1'))
     if install.exit_code != 0:
         return ['the installation ends with exit code %d' % install.exit_code]
     installed = install.drives['C']
+    if again:
+        install = run_on(backend, binary, again(installed), cd, '', os.path.join(workdir, '1b'))
+        if install.exit_code != 0:
+            return ['the second installation ends with exit code %d' % install.exit_code]
+        installed = install.drives['C']
     if RECORD not in installed:
         return ['the installation wrote no record']
     changed = edit(installed)
@@ -297,12 +322,12 @@ def main():
             for c in CASES if not args.names or c[0] in args.names]
 
     def one(job):
-        which, (name, before, cd, edit, check, refused) = job
+        which, (name, before, cd, again, edit, check, refused) = job
         backend, binary = BACKENDS[which]
         workdir = tempfile.mkdtemp(dir=session)
         try:
-            return which, name, check_case(backend, binaries[binary], name, before, cd, edit, check,
-                                           refused, workdir)
+            return which, name, check_case(backend, binaries[binary], name, before, cd, again, edit,
+                                           check, refused, workdir)
         except HarnessError as error:
             return which, name, ['harness: %s' % error]
 
