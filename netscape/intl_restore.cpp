@@ -76,16 +76,12 @@ static void NameInstallersComments(TextFile& file) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (!TextAtEnd(file)) {
-        ReadTextLine(file, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(file, walk, line)) {
         if (walk.InBody && !file.TailPending && IntlLineMark(line) != 0) TreatedBodies |= BodyBit(walk.Body);
     }
     RewindTextFile(file, NetscapeIniPath);
     StartSectionWalk(walk, false);
-    while (!TextAtEnd(file)) {
-        ReadTextLine(file, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(file, walk, line)) {
         if (walk.InBody && !file.TailPending && (TreatedBodies & BodyBit(walk.Body)) && IsCommentedEntry(line) &&
             IntlLineMark(line) == 0)
             NameComment(line);
@@ -110,9 +106,7 @@ void FindNetscapeRemovals(TextFile& netscapeIni) {
     StartSectionWalk(walk, false);
     RecordedComment* firstFont0 = nullptr;  // of the body being read
     ShortText line;
-    while (!TextAtEnd(netscapeIni)) {
-        ReadTextLine(netscapeIni, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(netscapeIni, walk, line)) {
         if (walk.Ended) EndBody(walk.Body, firstFont0);
         if (walk.Begins) firstFont0 = nullptr;
         if (!walk.InBody) continue;
@@ -190,9 +184,7 @@ static void RestoreIntl(TextFile& saved, SafeFile& netscapeIni) {
     bool removed = false;  // the body being read held the installer's lines
     int16_t emptyLines = 0;
     ShortText line;
-    while (!TextAtEnd(saved)) {
-        ReadTextLine(saved, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(saved, walk, line)) {
         if (walk.Begins) removed = false;
         if (walk.InBody && IsRemovable(saved, line)) {
             removed = true;

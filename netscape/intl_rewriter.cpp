@@ -53,9 +53,7 @@ static void RewriteNetscapeIni(TextFile& saved, SafeFile& rewritten) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (!TextAtEnd(saved)) {
-        ReadTextLine(saved, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(saved, walk, line)) {
         if (walk.Ended) FinishBody(rewrite);
         if (walk.InBody) {
             TreatBodyLine(rewrite, line);
@@ -84,9 +82,7 @@ void WriteIntlRecordLines(SafeFile& record) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (!TextAtEnd(file)) {
-        ReadTextLine(file, line);
-        FollowIntlBodies(walk, line);
+    while (ReadIntlLine(file, walk, line)) {
         if (!walk.InBody || FateOfBodyLine(line) != IntlFate::Commented) continue;
         // A line an earlier installation wrote (its record names it) becomes a comment
         // of the installer's; any other, one of the user's lines.

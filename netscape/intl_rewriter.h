@@ -7,10 +7,11 @@
 #include "text/ini_section.h"
 #include "text/short_text.h"
 
-// Where the [INTL] bodies begin and end, for every reader and rewriter of
-// NETSCAPE.INI: a body ends before the first line that holds "[" anywhere.
-inline void FollowIntlBodies(SectionWalk& walk, const ShortText& line) {
-    FollowSections(walk, line, "INTL", true);
+// The next line of NETSCAPE.INI and where it lies: the same [INTL] bodies for every
+// reader and rewriter of NETSCAPE.INI. A body ends before the first line that holds
+// "[" anywhere.
+inline bool ReadIntlLine(TextFile& file, SectionWalk& walk, ShortText& line) {
+    return ReadSectionLine(file, walk, line, "INTL", true);
 }
 
 // What would refuse the rewrite of NETSCAPE.INI, before any change.

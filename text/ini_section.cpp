@@ -54,6 +54,14 @@ void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, 
     }
 }
 
+bool ReadSectionLine(TextFile& file, SectionWalk& walk, ShortText& line, const char* name,
+                     bool anyBracketEnds) {
+    if (TextAtEnd(file)) return false;
+    ReadTextLine(file, line);
+    FollowSections(walk, line, name, anyBracketEnds);
+    return true;
+}
+
 // Only a line that begins with "[" after its spaces can be a header: the others
 // are passed in the block without being read.
 void SeekSection(TextFile& file, const char* name) {

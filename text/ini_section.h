@@ -41,6 +41,10 @@ struct SectionWalk {
 // A walk from the file's start, or (`afterHeader`) from just after a header.
 void StartSectionWalk(SectionWalk& walk, bool afterHeader);
 void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, bool anyBracketEnds);
+// Reads the next line of `file` into `line` and follows it; false at the end of
+// the text.
+bool ReadSectionLine(TextFile& file, SectionWalk& walk, ShortText& line, const char* name,
+                     bool anyBracketEnds);
 
 // Reads on from the file's position to just after the header of section `name`,
 // or to the end of its text.

@@ -16,9 +16,7 @@ void ReadWinIniFonts(TextFile& winIni) {
     SectionWalk walk;
     StartSectionWalk(walk, true);
     ShortText line;
-    while (!TextAtEnd(winIni)) {
-        ReadTextLine(winIni, line);
-        FollowFontsSections(walk, line);
+    while (ReadFontsLine(winIni, walk, line)) {
         if (walk.Ended) return;  // the next section's header
         if (!TrimAndTestLine(line)) continue;
         CutFromLast(line, '.');

@@ -6,11 +6,12 @@
 #include "text/ini_section.h"
 #include "text/text_file.h"
 
-// Where the [fonts] sections begin and end, for every reader and rewriter of
-// WIN.INI: a body ends before the first line that, after its spaces and tabs,
-// begins with "[" (a "[" further on, in a comment or a value, does not end it).
-inline void FollowFontsSections(SectionWalk& walk, const ShortText& line) {
-    FollowSections(walk, line, "fonts", false);
+// The next line of WIN.INI and where it lies: the same [fonts] sections for every
+// reader and rewriter of WIN.INI. A body ends before the first line that, after its
+// spaces and tabs, begins with "[" (a "[" further on, in a comment or a value, does
+// not end it).
+inline bool ReadFontsLine(TextFile& file, SectionWalk& walk, ShortText& line) {
+    return ReadSectionLine(file, walk, line, "fonts", false);
 }
 
 // Reads [fonts] from WIN.INI (open at its start as `winIni`) and marks each

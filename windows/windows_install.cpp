@@ -121,9 +121,7 @@ static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
     StartSectionWalk(walk, false);
     bool fontsSectionSeen = false;
     ShortText line;
-    while (!TextAtEnd(saved)) {
-        ReadTextLine(saved, line);
-        FollowFontsSections(walk, line);
+    while (ReadFontsLine(saved, walk, line)) {
         if (walk.Ended) WriteNewEntries(winIni);
         if (walk.Begins) fontsSectionSeen = true;
         if (walk.InBody && line.Length == 0) continue;

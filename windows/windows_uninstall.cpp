@@ -108,9 +108,7 @@ void FindWindowsRemovals(TextFile& winIni) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (!TextAtEnd(winIni)) {
-        ReadTextLine(winIni, line);
-        FollowFontsSections(walk, line);
+    while (ReadFontsLine(winIni, walk, line)) {
         if (!walk.InBody) continue;
         int16_t row = RemovableRow(winIni, line);
         if (row == 0) {
@@ -239,9 +237,7 @@ static void DropInstallersEntries(TextFile& saved, SafeFile& winIni) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (!TextAtEnd(saved)) {
-        ReadTextLine(saved, line);
-        FollowFontsSections(walk, line);
+    while (ReadFontsLine(saved, walk, line)) {
         if (walk.InBody && RemovableRow(saved, line) > 0) continue;
         CopyLineWhole(saved, line, winIni);
     }

@@ -18,16 +18,6 @@
 
 namespace {
 
-// `text` as a regular expression that matches it literally.
-std::string Literally(const std::string& text) {
-    std::string pattern;
-    for (char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 // Every entry of the drive whose name begins with QORVAL., e.g. WINDOWS/QORVAL.$$$.
 std::vector<std::string> TemporaryFiles(const std::string& root) {
     std::vector<std::string> found;

@@ -87,3 +87,12 @@ void Save(const ShortText& path, const ShortText& backupName) {
     savedBackupName = backupName;
     SaveBackup(saved, savedPath, savedBackupName);
 }
+
+std::string Literally(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}

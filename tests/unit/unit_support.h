@@ -46,6 +46,9 @@ protected:
 
 void RouteConsoleToStderr();
 
+// `text` as a regular expression that matches it literally.
+std::string Literally(const std::string& text);
+
 // Saves the text file `path` as `backupName` (SaveBackup), the names kept for it.
 void Save(const ShortText& path, const ShortText& backupName);
 

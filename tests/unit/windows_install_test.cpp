@@ -278,16 +278,6 @@ TEST_F(WindowsInstallTest, ExistingDirectoryAndFilesAreReused) {
     EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), "[fonts]\r\n" + Entry(5, "C:\\WINDOWS\\WEBFONTS") + "\r\n");
 }
 
-// `text` as a regular expression that matches it and nothing else.
-std::string Literally(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::string("\\.$()[]*+?^{}|").find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 // What the disk can be known to refuse is found before any change: a read-only
 // WIN.INI or font file to be replaced, WEBFONTS a file, no free temporary name
 // beside WIN.INI. One line names the file and the reason, the run ends with DOS's
