@@ -122,7 +122,7 @@ def check_held(qorval, work):
     if lock_free(path):
         problems.append('another program can lock the image while the run is at its prompt')
     second = run(qorval, path)
-    if second.returncode != 2 or b'holds the image locked' not in second.stderr:
+    if second.returncode != 75 or b'holds the image locked' not in second.stderr:
         problems.append('a second run meanwhile: exit %d, %r' % (second.returncode, second.stderr))
     process.communicate(b'Y', timeout=60)
     if process.returncode != 0:
@@ -135,7 +135,7 @@ def check_held(qorval, work):
 def check_two_writers(qorval, work, rounds=8):
     """A writer that takes the lock for each of its writes (flock(1) around mcopy),
     in a loop, beside each of `rounds` installs: each install ends in 0 (or is refused
-    while the writer holds the image), and the volume stays clean with WIN.INI old
+    while the writer holds the image, exit 75), and the volume stays clean with WIN.INI old
     or new."""
     problems = []
     note = os.path.join(work, 'NOTE.TXT')
@@ -158,7 +158,7 @@ def check_two_writers(qorval, work, rounds=8):
         done = run(qorval, path)
         stop.set()
         thread.join()
-        if done.returncode not in (0, 2) or (done.returncode == 2 and
+        if done.returncode not in (0, 75) or (done.returncode == 75 and
                                              b'holds the image locked' not in done.stderr):
             problems.append('round %d: exit %d, %r' % (n, done.returncode, done.stderr))
         try:
