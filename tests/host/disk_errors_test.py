@@ -4,6 +4,10 @@ failure one system call made to fail by strace: the run ends with the DOS error 
 DOS program would get (100 disk read error for a read or a look at a directory, 101
 disk write error for a write or a commit, 2 for a directory without room for a new
 entry, as DOSBox gives it for a full root directory), and the disk is as it was.
+A C:\AUTOEXEC.BAT that cannot be read (the PATH the host edition takes from it
+when --path is not given) is a runtime error before anything, never a shorter or
+missing PATH: the one line "Runtime error NNN at PathFromAutoexec.", a hint on
+standard error that names --path, exit code NNN.
 
   disk_errors_test.py --qorval build/qorval
 """
@@ -31,6 +35,18 @@ CASES = [
     ('no room for the backup in C:\\FONTS', 'openat', 'FONTS/QORVAL.$$$', 1, 'ENOSPC', 2),
     # The search of the fonts fails as a whole, never a shorter listing.
     ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS', 3, 'EIO', 100),
+]
+
+
+# (what, system call, which such call on C:\AUTOEXEC.BAT, the error, the file's
+#  bytes, the exit code). The file's first 32 KB come in one read.
+AUTOEXEC = b'@ECHO OFF\r\nPATH C:\\DOS;C:\\WINDOWS\r\n'
+LONG_AUTOEXEC = AUTOEXEC + b'REM a line of an AUTOEXEC.BAT that runs on and on\r\n' * 800 + \
+    b'PATH C:\\DOS\r\n'
+AUTOEXEC_CASES = [
+    ('EACCES opening C:\\AUTOEXEC.BAT', 'openat', 1, 'EACCES', AUTOEXEC, 5),
+    ('EIO reading C:\\AUTOEXEC.BAT', 'read', 1, 'EIO', AUTOEXEC, 100),
+    ('EIO half way through C:\\AUTOEXEC.BAT', 'read', 2, 'EIO', LONG_AUTOEXEC, 100),
 ]
 
 
@@ -71,6 +87,33 @@ def check(qorval, case):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def check_autoexec(qorval, case):
+    what, call, when, error, text, code = case
+    work = tempfile.mkdtemp(prefix='qorval-disk-errors-')
+    try:
+        drive = os.path.join(work, 'C')
+        shutil.copytree(DISK, drive)
+        autoexec = os.path.join(drive, 'AUTOEXEC.BAT')
+        with open(autoexec, 'wb') as f:
+            f.write(text)
+        before = snapshot(drive)
+        done = subprocess.run(
+            ['strace', '-qq', '-o', '/dev/null', '-P', autoexec, '-e', 'trace=' + call,
+             '-e', 'inject=%s:error=%s:when=%d' % (call, error, when),
+             qorval, '--drive', 'C=' + drive, '--cd', 'C:\\FONTS', '--console', 'raw'],
+            input=b'Y', capture_output=True, timeout=60)
+        problems = []
+        want = b'Runtime error %03d at PathFromAutoexec.\r\n' % code
+        if done.returncode != code or done.stdout != want or b'--path' not in done.stderr:
+            problems.append('exit %d, stdout %r, stderr %r' % (done.returncode, done.stdout[-80:],
+                                                               done.stderr))
+        if snapshot(drive) != before:
+            problems.append('the disk changed')
+        return problems
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--qorval', required=True)
@@ -78,7 +121,9 @@ def main():
     if not shutil.which('strace'):
         sys.exit('error: disk_errors_test.py needs strace (apt-get install strace)')
     qorval = os.path.abspath(args.qorval)
-    return run_checks([(case[0], lambda case=case: check(qorval, case)) for case in CASES])
+    return run_checks([(case[0], lambda case=case: check(qorval, case)) for case in CASES] +
+                      [(case[0], lambda case=case: check_autoexec(qorval, case))
+                       for case in AUTOEXEC_CASES])
 
 
 if __name__ == '__main__':
