@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import run_checks
+from checks import run_checks, snapshot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DISK = os.path.join(HERE, '..', 'faults', 'disk')  # the typical install
@@ -50,16 +50,14 @@ AUTOEXEC_CASES = [
 ]
 
 
-def snapshot(root):
-    """Every file and directory under `root` with its bytes."""
-    found = {}
-    for base, dirs, files in os.walk(root):
-        for name in dirs:
-            found[os.path.relpath(os.path.join(base, name), root)] = None
-        for name in files:
-            with open(os.path.join(base, name), 'rb') as f:
-                found[os.path.relpath(os.path.join(base, name), root)] = f.read()
-    return found
+def faulted(qorval, drive, path, call, when, error, options=OPTIONS):
+    """The run on `drive` with the `when`-th `call` on the host path `path` failing
+    with `error`."""
+    return subprocess.run(
+        ['strace', '-qq', '-o', '/dev/null', '-P', path, '-e', 'trace=' + call,
+         '-e', 'inject=%s:error=%s:when=%d' % (call, error, when),
+         qorval, '--drive', 'C=' + drive] + options,
+        input=b'Y', capture_output=True, timeout=60)
 
 
 def check(qorval, case):
@@ -69,11 +67,7 @@ def check(qorval, case):
         drive = os.path.join(work, 'C')
         shutil.copytree(DISK, drive)
         before = snapshot(drive)
-        done = subprocess.run(
-            ['strace', '-qq', '-o', '/dev/null', '-P', os.path.join(drive, path),
-             '-e', 'trace=' + call, '-e', 'inject=%s:error=%s:when=%d' % (call, error, when),
-             qorval, '--drive', 'C=' + drive] + OPTIONS,
-            input=b'Y', capture_output=True, timeout=60)
+        done = faulted(qorval, drive, os.path.join(drive, path), call, when, error)
         problems = []
         last = done.stdout.rstrip(b'\r\n').rpartition(b'\n')[2]
         if done.returncode != code:
@@ -97,11 +91,7 @@ def check_autoexec(qorval, case):
         with open(autoexec, 'wb') as f:
             f.write(text)
         before = snapshot(drive)
-        done = subprocess.run(
-            ['strace', '-qq', '-o', '/dev/null', '-P', autoexec, '-e', 'trace=' + call,
-             '-e', 'inject=%s:error=%s:when=%d' % (call, error, when),
-             qorval, '--drive', 'C=' + drive, '--cd', 'C:\\FONTS', '--console', 'raw'],
-            input=b'Y', capture_output=True, timeout=60)
+        done = faulted(qorval, drive, autoexec, call, when, error, ['--cd', 'C:\\FONTS', '--console', 'raw'])
         problems = []
         want = b'Runtime error %03d at PathFromAutoexec.\r\n' % code
         if done.returncode != code or done.stdout != want or b'--path' not in done.stderr:

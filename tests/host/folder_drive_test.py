@@ -29,7 +29,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import run_checks
+from checks import run_checks, snapshot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'harness'))
@@ -40,18 +40,6 @@ from disk import Disk, Setup  # noqa: E402
 DISK = os.path.join(HERE, '..', 'faults', 'disk')  # the typical install
 OPTIONS = ['--cd', 'C:\\FONTS', '--path', 'C:\\WINDOWS', '--console', 'raw']
 NOBODY = ['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups']
-
-
-def snapshot(root):
-    """Every file and directory under `root` with its bytes."""
-    found = {}
-    for base, dirs, files in os.walk(root):
-        for name in dirs:
-            found[os.path.relpath(os.path.join(base, name), root)] = None
-        for name in files:
-            with open(os.path.join(base, name), 'rb') as f:
-                found[os.path.relpath(os.path.join(base, name), root)] = f.read()
-    return found
 
 
 def install(qorval, drive, keys=b'Y', prefix=(), extra=()):
