@@ -42,9 +42,9 @@ static const char Usage[] =
 // The name this program was started under, for its messages.
 static const char* Self = "qorval";
 
-// The bytes of a DOS file, read through the stand-in DOS: 0, 2 or 3 when there is
-// no such file, or the DOS error of a look or a read that failed (never a shorter
-// text).
+// The bytes of a DOS file, read through the stand-in DOS: 0; 2 or 3 when there is
+// no such file; else the DOS error of the open or the read that failed (the bytes
+// read until then are no text to use).
 static uint16_t ReadDosFile(const char* name, std::string* bytes) {
     uint16_t handle, done;
     if (uint16_t error = DosOpenForReading(name, &handle)) return error;
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     }
     HostRefusal refusal;
     if (!mapped && !HostMapDrive('C', ".", &refusal))
-        RefuseRun({refusal.Code, "cannot use the current folder as C:: " + refusal.Text});
+        RefuseRun({refusal.Code, "cannot use the current folder as C: (" + refusal.Text + ")"});
     if (!HostDrivesUsable(&refusal)) RefuseRun(refusal);
     if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
     if (!HostSetCurrentDirectory(cd)) RefuseRun({ExitNoInput, "--cd " + cd + ": no such DOS directory"});

@@ -41,6 +41,11 @@ struct FatLayout {
     uint64_t FatStart = 0, FatBytes = 0, RootStart = 0, DataStart = 0;
 };
 
+// A count and its noun: "1 FAT", "2 FATs"; `many` for a plural not made with "s".
+std::string Count(uint64_t n, const std::string& one, const std::string& many = "") {
+    return std::to_string(n) + " " + (n == 1 ? one : many.empty() ? one + "s" : many);
+}
+
 // The layout of the boot sector's BIOS parameter block (by offset), or what in it
 // no formatter makes. FAT32 is the volume whose 16-bit FAT size is 0; else the
 // count of clusters tells FAT12 from FAT16, as DOS tells them.
@@ -55,14 +60,14 @@ std::string ReadLayout(const uint8_t* boot, FatLayout* layout) {
     uint64_t fatSectors = Little16(boot + 22) ? Little16(boot + 22) : Little32(boot + 36);  // 22, 36
     bool fat32 = Little16(boot + 22) == 0;
     if (l.SectorBytes < 512 || l.SectorBytes > 4096 || (l.SectorBytes & (l.SectorBytes - 1)))
-        return "sectors of " + std::to_string(l.SectorBytes) + " bytes";
+        return "sectors of " + Count(l.SectorBytes, "byte");
     if (perCluster == 0 || perCluster > 128 || (perCluster & (perCluster - 1)))
-        return "clusters of " + std::to_string(perCluster) + " sectors";
+        return "clusters of " + Count(perCluster, "sector");
     if (reserved == 0 || l.Fats < 1 || l.Fats > 2 || fatSectors == 0)
-        return std::to_string(reserved) + " reserved sectors and " + std::to_string(l.Fats) +
-               " FATs of " + std::to_string(fatSectors) + " sectors";
+        return Count(reserved, "reserved sector") + " and " + Count(l.Fats, "FAT") + " of " +
+               Count(fatSectors, "sector");
     if (fat32 ? l.RootEntries != 0 : l.RootEntries == 0)
-        return std::to_string(l.RootEntries) + " root directory entries";
+        return Count(l.RootEntries, "root directory entry", "root directory entries");
     l.ClusterBytes = l.SectorBytes * perCluster;
     l.FatStart = reserved * l.SectorBytes;
     l.FatBytes = fatSectors * l.SectorBytes;
@@ -70,16 +75,14 @@ std::string ReadLayout(const uint8_t* boot, FatLayout* layout) {
     l.DataStart = l.RootStart + ((uint64_t)l.RootEntries * EntryBytes + l.SectorBytes - 1) /
                                     l.SectorBytes * l.SectorBytes;
     if (l.DataStart >= total * l.SectorBytes)
-        return std::to_string(total) + " sectors, fewer than its FATs and root directory take";
+        return Count(total, "sector") + ", fewer than its FATs and root directory take";
     uint64_t clusters = (total * l.SectorBytes - l.DataStart) / l.ClusterBytes;
     l.Bits = fat32 ? 32 : clusters <= Fat12Clusters ? 12 : 16;
     if (clusters > (fat32 ? Fat32Clusters : Fat16Clusters))
-        return std::to_string(clusters) + " clusters, more than a FAT" + (fat32 ? "32" : "16") +
-               " volume holds";
+        return Count(clusters, "cluster") + ", more than a FAT" + (fat32 ? "32" : "16") + " volume holds";
     l.Clusters = (uint32_t)clusters;
     if ((clusters + 2) * l.Bits / 8 > l.FatBytes)
-        return "a FAT of " + std::to_string(l.FatBytes) + " bytes for " + std::to_string(clusters) +
-               " clusters";
+        return "a FAT of " + Count(l.FatBytes, "byte") + " for " + Count(clusters, "cluster");
     l.EndMark = l.Bits == 12 ? 0xFF8 : l.Bits == 16 ? 0xFFF8 : 0x0FFFFFF8;
     l.RootCluster = fat32 ? Little32(boot + 44) : 0;                 // 44: FAT32 root cluster
     if (fat32 && (l.RootCluster < 2 || l.RootCluster > l.Clusters + 1))
@@ -379,7 +382,7 @@ void VolumeWalk::CheckFats(const uint8_t* boot) {
     if (differ) {
         Note("the copies of its FAT differ");
     } else if (lost) {
-        Note(std::to_string(lost) + (lost == 1 ? " cluster" : " clusters") + " in use that no file holds");
+        Note(Count(lost, "cluster") + " in use that no file holds");
     }
     if (!Found.empty()) return;
     uint8_t info[512];
