@@ -184,11 +184,16 @@ def locked(work):
 HOLDERS = []  # the lock holders, ended after the run
 
 
-def held_open(work, mode='r+b'):
+def held_open(work, mode='r+b', user=()):
     """A raw image another program has open (for writing by default) without a lock,
-    as 86Box, PCem and DOSBox's imgmount have the disks they run."""
+    as 86Box, PCem and DOSBox's imgmount have the disks they run; `user`, the command
+    prefix that runs it as another user."""
     path = mbr_fat16(work)[0]
-    holder = subprocess.Popen([sys.executable, '-c',
+    if user:
+        for folder in (os.path.dirname(work), work):
+            os.chmod(folder, 0o755)
+        os.chmod(path, 0o666)
+    holder = subprocess.Popen(list(user) + [sys.executable, '-c',
                                'import sys, time\n'
                                'f = open(sys.argv[1], sys.argv[2])\n'
                                'print("open", flush=True)\n'
@@ -196,6 +201,11 @@ def held_open(work, mode='r+b'):
     holder.stdout.readline()
     HOLDERS.append(holder)
     return path, ''
+
+
+def held_open_by_nobody(work):
+    """The same, the program another user's (seen when the run is root's)."""
+    return held_open(work, user=['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups'])
 
 
 def qcow2_beside_raw(work):
@@ -285,6 +295,10 @@ REFUSED = [
     ('an image another program holds locked', locked, 75, ['another program holds the image locked']),
     ('an image another program has open for writing', held_open, 75,
      ['the image is open for writing in python3, process {holder} ']),
+] + ([
+    ('an image another user\'s program has open for writing, the run root\'s', held_open_by_nobody,
+     75, ['the image is open for writing in python3, process {holder} ']),
+] if os.geteuid() == 0 and shutil.which('setpriv') else []) + [
     ('a volume larger than its partition', oversized_partition, 65,
      ['the FAT volume of partition 1 claims 4194304 bytes but partition 1 holds 2097152']),
     ('a volume over the VHD footer', covering_vhd_footer, 65,
