@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/host/host_setup.h"
@@ -40,6 +42,9 @@ struct Case {
     std::function<uint16_t()> Call;
     uint16_t Error;
 };
+
+// A case shows as its words, in test names and failures.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.What; }
 
 // A floppy image as A: with FILE.TXT, a read-only RO.TXT and an empty directory DIR.
 class ImageErrorsTest : public ::testing::TestWithParam<Case> {
@@ -114,6 +119,18 @@ const Case Cases[] = {
      [] { return WriteAndClose("A:\\FILE.TXT"); }, 101},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, ImageErrorsTest, ::testing::ValuesIn(Cases));
+// Each case named by its words, in letters and digits only.
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.What; *c; c++) {
+        bool alnum = std::isalnum((unsigned char)*c);
+        if (alnum) name += upper ? (char)std::toupper((unsigned char)*c) : *c;
+        upper = !alnum;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ImageErrorsTest, ::testing::ValuesIn(Cases), CaseName);
 
 }  // namespace
