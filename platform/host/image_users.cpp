@@ -71,7 +71,7 @@ std::string OtherWriterOf(int fd) {
         long pid = std::strtol(d->d_name, &end, 10);
         if (pid <= 0 || *end || pid == self) continue;
         std::string process = std::string("/proc/") + d->d_name;
-        if (ParentOf(process) == self || !WritesFile(process, image)) continue;
+        if (!WritesFile(process, image) || ParentOf(process) == self) continue;
         found = NameOf(process) + ", process " + d->d_name;
         break;
     }
