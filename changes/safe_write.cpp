@@ -149,6 +149,9 @@ static void ReplaceTarget(const SafeFile& file) {
     ShortText aside = FreeTemporaryName(DirectoryPart(file.Target));
     DosNameChars target = AsDosName(file.Target), written = AsDosName(file.Written),
                  asideName = AsDosName(aside);
+    // The new file takes the old one's owner, group and mode first, where the
+    // system keeps them (a host folder): a refusal leaves the old file as it is.
+    EndOnError(DosKeepOwnership(target.Chars, written.Chars), "ReplaceFile");
     // Between here and the delete both contents exist under the names the line of
     // ReplaceFailed gives.
     uint16_t error = DosRename(target.Chars, asideName.Chars);

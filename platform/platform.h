@@ -84,6 +84,10 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t*
 uint16_t DosClose(uint16_t handle);
 uint16_t DosDelete(const char* name);
 uint16_t DosRename(const char* from, const char* to);
+// Gives the file `to` what the system keeps of the file `from` beyond its
+// attributes: its owner, group and mode on a host folder; nothing on DOS, which
+// keeps none (0). 5 when the system refuses the change.
+uint16_t DosKeepOwnership(const char* from, const char* to);
 // Makes the system write out what it holds of an open file (INT 21h function
 // 68h), so that what is read back afterwards is what the disk holds.
 uint16_t DosCommit(uint16_t handle);

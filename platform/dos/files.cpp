@@ -207,3 +207,6 @@ uint16_t DosRename(const char* from, const char* to) {
     DosRegisters r = {.ax = 0x5600, .dx = Near(from), .di = Near(to)};
     return ErrorCode(CallDos(r), r);
 }
+
+// DOS keeps no owner, group or mode of a file: its attributes are all it has.
+uint16_t DosKeepOwnership(const char*, const char*) { return 0; }

@@ -47,6 +47,9 @@ uint16_t ParseDosName(const char* text, bool wildcards, DosName* out) {
         drive = letter - 'A';
         s = s.substr(2);
     }
+    // DOS takes the name as it was typed only up to its path length: a longer one
+    // is not found by any call, whatever its components would be cut to.
+    if (s.size() >= DosPathTextLimit) return DosErrorPathNotFound;
     DosName result;
     if (!CurrentDirectoryOf(drive, &result)) return DosErrorPathNotFound;
     if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {

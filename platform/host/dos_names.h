@@ -4,6 +4,7 @@
 #ifndef QORVAL_DOS_NAMES_H
 #define QORVAL_DOS_NAMES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -25,11 +26,16 @@ struct DosName {
 // valid DOS name.
 bool NormaliseComponent(const std::string& raw, bool wildcards, std::string* out);
 
+// The characters a name may have after its drive ("C:"), as DOS (DOSBox) takes
+// them: one of this length or longer is path not found.
+const size_t DosPathTextLimit = 80;
+
 // Parses a DOS name. A name without a drive is on the current drive, and one
 // without a leading backslash starts at its drive's current directory (the drive
-// table, drives.h). With `wildcards`, the last component may hold * and ?.
-// Returns 0 or the DOS error code (3 for a drive that is not mapped or a bad
-// directory, 2 for a bad file name).
+// table, drives.h). With `wildcards`, the last component may hold * and ?; a
+// component longer than 8.3 is cut to 8.3 by every call alike. Returns 0 or the DOS
+// error code (3 for a drive that is not mapped, a bad directory or a name of
+// DosPathTextLimit characters or more, 2 for a bad file name).
 uint16_t ParseDosName(const char* name, bool wildcards, DosName* out);
 
 // The full DOS path of a parsed name, e.g. C:\FONTS\NTEXTMON.TTF.

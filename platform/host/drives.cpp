@@ -16,6 +16,7 @@ const int DriveCount = 26;
 // the current drive.
 static std::unique_ptr<Drive> Drives[DriveCount];
 static std::vector<std::string> Current[DriveCount];
+static std::string Mapped[DriveCount];  // the folder or image as it was given, for messages
 static int TheCurrentDrive = 2;
 
 bool SearchAdmits(uint8_t attr, uint8_t mask) {
@@ -32,26 +33,45 @@ DosFoundEntry FoundEntry(const std::string& name, uint8_t attr, uint32_t time, u
     return entry;
 }
 
-static void Map(int drive, std::unique_ptr<Drive> backend) {
+static void Map(int drive, std::unique_ptr<Drive> backend, const std::string& mapped = "") {
     Drives[drive] = std::move(backend);
     Current[drive].clear();
+    Mapped[drive] = mapped;
 }
 
 void MapFolderDrive(int drive, const std::string& hostDirectory) {
-    Map(drive, NewFolderDrive(hostDirectory));
+    Map(drive, NewFolderDrive(hostDirectory), hostDirectory);
 }
 
-bool MapImageDrive(int drive, const std::string& image, std::string* problem) {
+bool MapImageDrive(int drive, const std::string& image, HostRefusal* refusal) {
     std::string file;
     int partition;
     SplitPartitionSuffix(image, &file, &partition);
     Map(drive, nullptr);  // gives up the hold a drive mapped before has on its image
     ImageVolumePlace place;
-    if (!LocateFatVolume(file, partition, &place, problem)) return false;
-    std::unique_ptr<Drive> volume = NewImageDrive(place, problem);
+    if (!LocateFatVolume(file, partition, &place, refusal)) return false;
+    std::unique_ptr<Drive> volume = NewImageDrive(place, refusal);
     if (!volume) return false;
-    Map(drive, std::move(volume));
+    Map(drive, std::move(volume), image);
     return true;
+}
+
+bool DrivesUsable(HostRefusal* refusal) {
+    VolumeSite sites[DriveCount];
+    bool images = false;
+    for (int d = 0; d < DriveCount; d++) {
+        if (!Drives[d]) continue;
+        sites[d] = Drives[d]->Site();
+        images |= sites[d].Folder.empty();
+        for (int e = 0; e < d; e++) {
+            if (!Drives[e] || !SameVolume(sites[e], sites[d])) continue;
+            *refusal = {ExitUsage, std::string("--drive ") + (char)('A' + e) + "=" + Mapped[e] +
+                                       " and --drive " + (char)('A' + d) + "=" + Mapped[d] +
+                                       " are one volume: map it under one drive letter"};
+            return false;
+        }
+    }
+    return !images || TemporaryFolderUsable(refusal);
 }
 
 bool NamesImage(const std::string& path) {

@@ -14,6 +14,8 @@
 
 #include "platform/host/dos_names.h"
 #include "platform/host/handles.h"
+#include "platform/host/host_refusal.h"
+#include "platform/host/volume_site.h"
 #include "platform/platform.h"
 
 // The DOS error of a rename to another drive.
@@ -45,6 +47,11 @@ public:
     // `to` is the new name as the program gave it: the backend parses it at its
     // own point among its checks.
     virtual uint16_t Rename(const DosName& from, const char* to) = 0;
+    // Gives the file `to` the owner, group and mode of the file `from` (both on this
+    // drive), as far as the drive has them.
+    virtual uint16_t KeepOwnership(const DosName& from, const DosName& to) = 0;
+    // Where the drive's bytes are on the host.
+    virtual VolumeSite Site() = 0;
 };
 
 // What every backend's search shares: whether the mask admits an entry with the
@@ -55,10 +62,14 @@ bool SearchAdmits(uint8_t attr, uint8_t mask);
 DosFoundEntry FoundEntry(const std::string& name, uint8_t attr, uint32_t time, uint32_t size);
 
 // Maps a drive (0 = A) to a host folder, or to the FAT volume of a disk image
-// (FILE, or FILE@N for its partition N; false, with what is wrong in `problem`,
-// when it has none). The drive's current directory is then its root.
+// (FILE, or FILE@N for its partition N; false, with the refusal, when it cannot be
+// used). The drive's current directory is then its root.
 void MapFolderDrive(int drive, const std::string& hostDirectory);
-bool MapImageDrive(int drive, const std::string& image, std::string* problem);
+bool MapImageDrive(int drive, const std::string& image, HostRefusal* refusal);
+// True when the drives mapped can be worked on together: no volume is mapped under
+// two letters, and the temporary folder that image drives move file contents
+// through can be used; else false, with the refusal.
+bool DrivesUsable(HostRefusal* refusal);
 // True when `path` (or, with a trailing @N, the file before it) names a file, not
 // a directory: a disk image for a drive.
 bool NamesImage(const std::string& path);

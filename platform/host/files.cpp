@@ -104,3 +104,12 @@ uint16_t DosRename(const char* from, const char* to) {
     uint16_t error = ParseDosName(from, false, &source);
     return error ? error : DriveOf(source).Rename(source, to);
 }
+
+uint16_t DosKeepOwnership(const char* from, const char* to) {
+    DosName source, target;
+    uint16_t error = ParseDosName(from, false, &source);
+    if (!error) error = ParseDosName(to, false, &target);
+    if (error) return error;
+    if (source.Drive != target.Drive) return DosErrorNotSameDevice;
+    return DriveOf(target).KeepOwnership(source, target);
+}

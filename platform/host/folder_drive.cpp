@@ -18,6 +18,7 @@
 #include <set>
 
 #include "platform/host/host_console.h"
+#include "platform/host/host_refusal.h"
 
 // A directory entry of the host seen as DOS sees it.
 struct HostEntry {
@@ -48,9 +49,14 @@ static uint32_t PackedTime(time_t t) {
     return date << 16 | clock;
 }
 
-static void FillFromStat(const struct stat& st, HostEntry* entry) {
+// The entry `name` of the directory open on `directory` (or AT_FDCWD for a path), as
+// its stat gives it. A file is read-only without the owner's write bit, and also
+// when this user may not write it (another user's file, a read-only file system).
+static void FillFromStat(const struct stat& st, int directory, const char* name, HostEntry* entry) {
     entry->IsDirectory = S_ISDIR(st.st_mode);
-    entry->ReadOnly = !(st.st_mode & S_IWUSR);
+    entry->ReadOnly = !entry->IsDirectory &&
+                      (!(st.st_mode & S_IWUSR) ||
+                       faccessat(directory, name, W_OK, AT_EACCESS) != 0);
     entry->Size = entry->IsDirectory ? 0 : (uint32_t)st.st_size;
     entry->Time = PackedTime(st.st_mtime);
 }
@@ -107,7 +113,7 @@ static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<Hos
             if (hostName[0] != '.') TellNotSeen(entry.HostPath);  // not the host's hidden files
             continue;
         }
-        FillFromStat(st, &entry);
+        FillFromStat(st, dirfd(dir), d->d_name, &entry);
         entries->push_back(entry);
     }
     closedir(dir);
@@ -171,7 +177,7 @@ static void NoteNewEntry(const std::string& hostDirectory, const std::string& do
         Listings.erase(cached);  // read it afresh next time
         return;
     }
-    FillFromStat(st, &entry);
+    FillFromStat(st, AT_FDCWD, entry.HostPath.c_str(), &entry);
     std::vector<HostEntry>& entries = cached->second;
     entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, HostPathBefore), entry);
 }
@@ -203,20 +209,32 @@ static uint16_t RefreshEntry(HostEntry* entry) {
 // True for the errors of a file system that has no room for a new entry.
 static bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
+// Two host entries that DOS would see as one (their names differ only in case):
+// the name is refused, access denied, and the run ends with the refusal that names
+// both, since the one DOS later finds may not be the one the run looked at.
+static uint16_t RefuseTwins(const HostEntry& one, const HostEntry& other) {
+    RefuseAtEnd({ExitDataUnusable, "two host entries are one DOS name, " + one.DosForm + ": " +
+                                       one.HostPath + " and " + other.HostPath +
+                                       " (rename or remove one of them)"});
+    return DosErrorAccessDenied;
+}
+
 // Finds the entry of a DOS name in a host directory: 0, 2 when there is none, or
-// the error of a directory that cannot be read.
+// the error of a directory that cannot be read, or of two entries of that name.
 static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
                                 HostEntry* found) {
     const std::vector<HostEntry>* entries;
     uint16_t error = ListDosEntries(hostDirectory, &entries);
     if (error) return error;
+    const HostEntry* match = nullptr;
     for (const HostEntry& entry : *entries) {
-        if (entry.DosForm == dosForm) {
-            *found = entry;
-            return 0;
-        }
+        if (entry.DosForm != dosForm) continue;
+        if (match) return RefuseTwins(*match, entry);
+        match = &entry;
     }
-    return DosErrorFileNotFound;
+    if (!match) return DosErrorFileNotFound;
+    *found = *match;
+    return 0;
 }
 
 class FolderDrive : public Drive {
@@ -232,6 +250,8 @@ public:
     uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
     uint16_t Delete(const DosName& name) override;
     uint16_t Rename(const DosName& from, const char* to) override;
+    uint16_t KeepOwnership(const DosName& from, const DosName& to) override;
+    VolumeSite Site() override { return SiteOfFolder(Root); }
 
 private:
     uint16_t DirectoryOf(const DosName& name, std::string* hostDirectory);
@@ -293,12 +313,15 @@ uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
         }
     }
     for (const HostEntry& e : *listed) candidates.push_back(e);
+    std::map<std::string, const HostEntry*> seen;
     for (HostEntry& e : candidates) {
         uint8_t attr = AttributesOf(e);
         if (!SearchAdmits(attr, mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
         error = RefreshEntry(&e);
         if (error == DosErrorFileNotFound) continue;
         if (error) return error;
+        auto twin = seen.emplace(e.DosForm, &e);
+        if (!twin.second) return RefuseTwins(*twin.first->second, e);
         found->push_back(FoundEntry(e.DosForm, attr, e.Time, e.Size));
     }
     return 0;
@@ -405,6 +428,25 @@ uint16_t FolderDrive::Delete(const DosName& name) {
     if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
     if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteGoneEntry(found.Directory, found.Entry.DosForm);
+    return 0;
+}
+
+// The owner and group first (which may clear the set-user and set-group bits),
+// then the mode. A change the system refuses (another user's file, for a user who
+// is not root) is access denied: the replace then leaves the old file as it is.
+uint16_t FolderDrive::KeepOwnership(const DosName& from, const DosName& to) {
+    DosLookup source, target;
+    uint16_t error = LookUp(from, &source);
+    if (!error) error = LookUp(to, &target);
+    if (error) return error;
+    struct stat was, is;
+    const char* path = target.Entry.HostPath.c_str();
+    if (lstat(source.Entry.HostPath.c_str(), &was) != 0 || lstat(path, &is) != 0)
+        return DosErrorOfHost(errno, DosErrorDiskRead);
+    bool owned = (was.st_uid == is.st_uid && was.st_gid == is.st_gid) ||
+                 lchown(path, was.st_uid, was.st_gid) == 0;
+    if (!owned || chmod(path, was.st_mode & 07777) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
+    ForgetListing(target.Directory);
     return 0;
 }
 

@@ -1,8 +1,6 @@
 // host_main.cpp: the host edition's command line; sets up the stand-in DOS and
 // starts the program.
-#include <errno.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/host_refusal.h"
 #include "platform/host/host_setup.h"
 #include "platform/platform.h"
 
@@ -40,22 +39,40 @@ static const char Usage[] =
     "                      (default: utf8 when the locale is UTF-8, else raw)\n"
     "Keys come from standard input. See qorval(1).\n";
 
-// The bytes of a DOS file, read through the stand-in DOS; false when it cannot be read.
-static bool ReadDosFile(const char* name, std::string* bytes) {
+// The name this program was started under, for its messages.
+static const char* Self = "qorval";
+
+// The bytes of a DOS file, read through the stand-in DOS: 0; 2 or 3 when there is
+// no such file; else the DOS error of the open or the read that failed (the bytes
+// read until then are no text to use).
+static uint16_t ReadDosFile(const char* name, std::string* bytes) {
     uint16_t handle, done;
-    if (DosOpenForReading(name, &handle)) return false;
+    if (uint16_t error = DosOpenForReading(name, &handle)) return error;
     char block[4096];
-    while (DosRead(handle, block, sizeof block, &done) == 0 && done > 0) bytes->append(block, done);
+    uint16_t error;
+    while ((error = DosRead(handle, block, sizeof block, &done)) == 0 && done > 0)
+        bytes->append(block, done);
     DosClose(handle);
-    return true;
+    return error;
 }
 
 // The PATH that AUTOEXEC.BAT in the root of C: sets: its last PATH or SET PATH
 // line, %PATH% standing for the value set so far. False when there is no such
-// file or line.
+// file or line. A file that is there but cannot be read ends the run with the
+// runtime error of its read, as the program's own reads do, before anything:
+// a PATH guessed from part of it could send the installation elsewhere.
 static bool PathFromAutoexec(std::string* value) {
     std::string text;
-    if (!ReadDosFile("C:\\AUTOEXEC.BAT", &text)) return false;
+    uint16_t error = ReadDosFile("C:\\AUTOEXEC.BAT", &text);
+    if (error == DosErrorFileNotFound || error == DosErrorPathNotFound) return false;
+    if (error) {
+        char line[64];
+        int n = std::snprintf(line, sizeof line, "Runtime error %03u at PathFromAutoexec.\r\n", error);
+        DosWriteConsole(line, (uint16_t)n);
+        std::fprintf(stderr, "%s: C:\\AUTOEXEC.BAT cannot be read, so the DOS PATH it sets is not "
+                             "known; give it with --path\n", Self);
+        DosExit((uint8_t)error);
+    }
     bool found = false;
     std::string path;
     size_t start = 0;
@@ -98,15 +115,8 @@ static bool PathFromAutoexec(std::string* value) {
     return found;
 }
 
-// The name this program was started under, for its messages.
-static const char* Self = "qorval";
-
-// A usage error: one line, the pointer to --help, exit code 2.
-[[noreturn]] static void UsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Self,
-                 message.c_str(), Self);
-    std::exit(2);
-}
+// A usage error: one line, the pointer to --help, its exit code.
+[[noreturn]] static void UsageError(const std::string& message) { RefuseRun({ExitUsage, message}); }
 
 static bool ParseVersion(const char* text, uint8_t* major, uint8_t* minor) {
     char* end;
@@ -136,23 +146,21 @@ static void MapDriveOption(const std::string& value) {
     if (letter < 'A' || letter > 'Z')
         UsageError("--drive " + value + ": '" + value[0] + "' is not a drive letter (A to Z)");
     std::string folder = value.substr(2);
+    HostRefusal refusal;
     if (HostNamesImage(folder)) {
         // A disk image: what it is not, or how to make it raw.
-        std::string problem;
-        if (HostMapImageDrive(letter, folder, &problem)) return;
-        UsageError("--drive " + value + ": " + problem);
+        if (HostMapImageDrive(letter, folder, &refusal)) return;
+    } else if (HostMapDrive(letter, folder, &refusal)) {
+        return;
     }
-    if (HostMapDrive(letter, folder)) return;
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        UsageError("--drive " + value + ": no such folder: " + folder + " (" +
-                   std::strerror(errno) + ")");
-    UsageError("--drive " + value + ": not a folder: " + folder);
+    refusal.Text = "--drive " + value + ": " + refusal.Text;
+    RefuseRun(refusal);
 }
 
 int main(int argc, char** argv) {
     const char* slash = std::strrchr(argv[0], '/');
     Self = slash ? slash + 1 : argv[0];
+    SetRefusingName(Self);
     HostKeepListings(true);
     bool mapped = false, pathGiven = false;
     std::string cd, path;
@@ -207,9 +215,12 @@ int main(int argc, char** argv) {
             UsageError("unknown option '" + arg + "'");
         }
     }
-    if (!mapped && !HostMapDrive('C', ".")) UsageError("cannot use the current folder as C:");
+    HostRefusal refusal;
+    if (!mapped && !HostMapDrive('C', ".", &refusal))
+        RefuseRun({refusal.Code, "cannot use the current folder as C: (" + refusal.Text + ")"});
+    if (!HostDrivesUsable(&refusal)) RefuseRun(refusal);
     if (cd.empty()) cd = std::string(1, HostFirstDrive()) + ":\\";
-    if (!HostSetCurrentDirectory(cd)) UsageError("--cd " + cd + ": no such DOS directory");
+    if (!HostSetCurrentDirectory(cd)) RefuseRun({ExitNoInput, "--cd " + cd + ": no such DOS directory"});
     if (pathGiven) {
         HostSetPathVariable(path, true, "from --path");
     } else {

@@ -2,7 +2,10 @@
 // the tests: drives, current directory, PATH, version and program name.
 #include "platform/host/host_setup.h"
 
+#include <errno.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "platform/host/drives.h"
 #include "platform/host/folder_drive.h"
@@ -13,25 +16,39 @@ static std::string ProgramName = "QORVAL.EXE";
 static std::string PathValue, PathOrigin, CommandTail;
 static bool PathSet;
 
-bool HostMapDrive(char letter, const std::string& directory) {
+bool HostMapDrive(char letter, const std::string& directory, HostRefusal* refusal) {
     struct stat st;
+    HostRefusal ignored;
+    if (!refusal) refusal = &ignored;
     letter = UpperAscii(letter);
-    if (letter < 'A' || letter > 'Z') return false;
-    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (letter < 'A' || letter > 'Z') {
+        *refusal = {ExitUsage, std::string("not a drive letter: ") + letter};
+        return false;
+    }
+    if (stat(directory.c_str(), &st) != 0) {
+        *refusal = {ExitNoInput, "no such folder: " + directory + " (" + std::strerror(errno) + ")"};
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *refusal = {ExitDataUnusable, "not a folder: " + directory};
+        return false;
+    }
     MapFolderDrive(letter - 'A', directory);
     return true;
 }
 
 bool HostNamesImage(const std::string& path) { return NamesImage(path); }
 
-bool HostMapImageDrive(char letter, const std::string& image, std::string* problem) {
+bool HostMapImageDrive(char letter, const std::string& image, HostRefusal* refusal) {
     letter = UpperAscii(letter);
     if (letter < 'A' || letter > 'Z') {
-        *problem = std::string("not a drive letter: ") + letter;
+        *refusal = {ExitUsage, std::string("not a drive letter: ") + letter};
         return false;
     }
-    return MapImageDrive(letter - 'A', image, problem);
+    return MapImageDrive(letter - 'A', image, refusal);
 }
+
+bool HostDrivesUsable(HostRefusal* refusal) { return DrivesUsable(refusal); }
 
 void HostResetDrives() {
     ForgetDrives();

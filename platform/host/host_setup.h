@@ -6,14 +6,21 @@
 
 #include <string>
 
-// Maps a drive letter to a host directory. False when the directory does not exist.
-bool HostMapDrive(char letter, const std::string& directory);
+#include "platform/host/host_refusal.h"
+
+// Maps a drive letter to a host directory. False when the directory does not exist
+// (with the refusal in `refusal`, when one is given).
+bool HostMapDrive(char letter, const std::string& directory, HostRefusal* refusal = nullptr);
 // True when `path` (or, with a trailing @N, the file before it) names a file, not
 // a directory: a disk image for a drive.
 bool HostNamesImage(const std::string& path);
 // Maps a drive letter to the FAT volume of a disk image: FILE, or FILE@N for its
-// partition N. False, with what is wrong in `problem`, when it has none.
-bool HostMapImageDrive(char letter, const std::string& image, std::string* problem);
+// partition N. False, with the refusal, when it has none or it cannot be used.
+bool HostMapImageDrive(char letter, const std::string& image, HostRefusal* refusal);
+// Before the program runs: true when the drives mapped can be used together (no
+// volume under two letters; for image drives, a temporary folder that can be
+// written); else false, with the refusal.
+bool HostDrivesUsable(HostRefusal* refusal);
 // Forgets every drive and resets the current directory, PATH and keys (for tests).
 void HostResetDrives();
 // The letter of the first drive mapped, 0 when none is.

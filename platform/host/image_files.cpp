@@ -15,20 +15,24 @@
 #include <cstring>
 #include <list>
 
+#include "platform/host/host_refusal.h"
 #include "platform/host/image_volume.h"
 
 // An image file open behind a DOS handle: its contents in a host file.
 class ImageFile : public OpenFile {
 public:
     ImageFile(int descriptor, std::shared_ptr<ImageVolume> volume, const ImagePath& path,
-              const std::string& hostFile, bool writable);
+              uint32_t size, const std::string& hostFile, bool writable);
 
     std::shared_ptr<ImageVolume> Volume;  // the file's volume, kept while it is open
     ImagePath Path;
+    uint32_t ListedSize;       // the size the listing gave when the file was opened
     std::string HostFile;      // the host copy (a reader's: made and removed at its first read)
     bool Fetched = false;      // the contents are in the host copy
     bool Writable = false;
     bool Changed = false;      // written since it was last stored
+    bool Broken = false;       // the host copy lost bytes: it is never stored
+    uint64_t WrittenEnd = 0;   // where the host copy ends by what was written to it
     uint8_t KeptAttr = 0;      // hidden and system bits the entry keeps when stored
     uint32_t OwnClusters = 0;  // clusters the file held on the volume when last stored
 
@@ -40,6 +44,8 @@ protected:
 
 private:
     uint16_t Store();
+    bool HostCopyWhole();
+    uint16_t VolumeRoom(uint16_t count, uint64_t at);
     int64_t ClustersPending() const;
 
     std::list<ImageFile*>::iterator Listed;  // the file's place in OpenImageFiles
@@ -67,21 +73,30 @@ static std::string TemporaryBase() {
     return base && *base ? base : "/tmp";
 }
 
+// The refusal of a temporary folder that cannot be used, for the reason `error`.
+static HostRefusal TemporaryFolderRefusal(int error) {
+    const char* base = getenv("TMPDIR");
+    return {ExitTemporaryFolder, "cannot use the temporary folder " + TemporaryBase() +
+                                     (base && *base ? " ($TMPDIR)" : "") + ": " + std::strerror(error)};
+}
+
+// Makes a new copies' folder, held locked; false (errno set) when it cannot.
+static bool MakeTemporaries() {
+    std::string pattern = TemporaryBase() + "/" + TemporaryPrefix + std::to_string(getpid()) + "-XXXXXX";
+    if (!mkdtemp(&pattern[0])) return false;
+    TemporaryDirectory = pattern;
+    TemporaryHold = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (TemporaryHold >= 0) flock(TemporaryHold, LOCK_EX | LOCK_NB);
+    return true;
+}
+
 // The host folder of the open files' copies: made when a copy is wanted, removed
 // with its last copy. At exit what is still open is written back first.
 static const std::string& Temporaries() {
     static bool registered;
     if (!registered) atexit(StoreEveryOpenFile);
     registered = true;
-    if (TemporaryDirectory.empty()) {
-        std::string pattern = TemporaryBase() + "/" + TemporaryPrefix +
-                              std::to_string(getpid()) + "-XXXXXX";
-        if (mkdtemp(&pattern[0])) {
-            TemporaryDirectory = pattern;
-            TemporaryHold = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (TemporaryHold >= 0) flock(TemporaryHold, LOCK_EX | LOCK_NB);
-        }
-    }
+    if (TemporaryDirectory.empty() && !MakeTemporaries()) RefuseAtEnd(TemporaryFolderRefusal(errno));
     return TemporaryDirectory;
 }
 
@@ -101,6 +116,24 @@ static void DropHostFile(const std::string& hostFile) {
         if (TemporaryHold >= 0) close(TemporaryHold);
         TemporaryHold = -1;
     }
+}
+
+bool TemporaryFolderUsable(HostRefusal* refusal) {
+    if (!TemporaryDirectory.empty()) return true;
+    if (!MakeTemporaries()) {
+        *refusal = TemporaryFolderRefusal(errno);
+        return false;
+    }
+    DropHostFile("");
+    return true;
+}
+
+// Whether a host copy that came out short, or shorter than what was written to it,
+// did so for want of room in the temporary folder: then the refusal names that
+// folder, not the image.
+static void RefuseWhenTemporariesFull(int descriptor, uint64_t size) {
+    int error = posix_fallocate(descriptor, 0, (off_t)size);
+    if (error == ENOSPC || error == EDQUOT) RefuseAtEnd(TemporaryFolderRefusal(error));
 }
 
 // True when the copies' folder `name` (open on `folder`) is one a run of this
@@ -173,10 +206,24 @@ static int EmptyReadOnlyFile() {
 }
 
 ImageFile::ImageFile(int descriptor, std::shared_ptr<ImageVolume> volume, const ImagePath& path,
-                     const std::string& hostFile, bool writable)
-    : OpenFile(descriptor), Volume(std::move(volume)), Path(path), HostFile(hostFile),
-      Fetched(writable), Writable(writable),
+                     uint32_t size, const std::string& hostFile, bool writable)
+    : OpenFile(descriptor), Volume(std::move(volume)), Path(path), ListedSize(size),
+      HostFile(hostFile), Fetched(writable), Writable(writable),
       Listed(OpenImageFiles.insert(OpenImageFiles.end(), this)) {}
+
+// Copies a file's contents out to a host file, whole: false for a copy that is not
+// all the listing gave (a disk read error, or the temporary folder's refusal when
+// it ran out of room).
+static bool FetchWhole(ImageVolume& volume, const ImagePath& path, uint32_t size,
+                       const std::string& hostFile) {
+    if (FetchImageFile(volume, path, size, hostFile)) return true;
+    int fd = open(hostFile.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        RefuseWhenTemporariesFull(fd, size);
+        close(fd);
+    }
+    return false;
+}
 
 // A file opened for reading is fetched at its first read, so that opening a file
 // only to see that it exists costs nothing.
@@ -184,7 +231,7 @@ uint16_t ImageFile::BeforeRead() {
     if (Fetched) return 0;
     Fetched = true;
     std::string hostFile = NewHostFile();
-    bool fetched = !hostFile.empty() && FetchImageFile(*Volume, Path, hostFile) &&
+    bool fetched = !hostFile.empty() && FetchWhole(*Volume, Path, ListedSize, hostFile) &&
                    ReplaceDescriptor(Descriptor, hostFile, O_RDONLY);
     DropHostFile(hostFile);  // the descriptor holds the copy from now on
     return fetched ? 0 : DosErrorDiskRead;
@@ -206,9 +253,28 @@ int64_t ImageFile::ClustersPending() const {
 uint16_t ImageFile::WriteRoom(uint16_t count) {
     if (!Writable) return count;
     Changed = true;
-    ImageVolume& volume = *Volume;
     off_t at = lseek(Descriptor, 0, SEEK_CUR);
     if (at < 0) return 0;
+    if (!HostCopyWhole()) return 0;
+    uint16_t room = VolumeRoom(count, (uint64_t)at);
+    // A write of no bytes cuts the file where it is.
+    WrittenEnd = count == 0 ? (uint64_t)at : std::max(WrittenEnd, (uint64_t)at + room);
+    return room;
+}
+
+// True while the host copy holds every byte written to it; once it does not (the
+// temporary folder ran out of room), the copy is never stored.
+bool ImageFile::HostCopyWhole() {
+    if (!Broken && HostSize(Descriptor) < WrittenEnd) {
+        Broken = true;
+        RefuseWhenTemporariesFull(Descriptor, WrittenEnd);
+    }
+    return !Broken;
+}
+
+// How many of `count` bytes written at `at` the volume can hold.
+uint16_t ImageFile::VolumeRoom(uint16_t count, uint64_t at) {
+    ImageVolume& volume = *Volume;
     // The clusters the file needs for this write beyond those it holds already.
     int64_t needed = (int64_t)ImageClusters(volume, (uint64_t)at + count) - OwnClusters;
     int64_t pending = ClustersPending();
@@ -223,15 +289,14 @@ uint16_t ImageFile::WriteRoom(uint16_t count) {
     return room < count ? (uint16_t)room : count;
 }
 
-// Writes the host copy back to the volume when it changed.
+// Writes the host copy back to the volume when it changed, and only when it is whole.
 uint16_t ImageFile::Store() {
     if (!Changed) return 0;
+    if (!HostCopyWhole()) return DosErrorDiskWrite;
     Changed = false;
     if (StoreImageFile(*Volume, HostFile, Path)) return DosErrorDiskWrite;
     OwnClusters = (uint32_t)ImageClusters(*Volume, HostSize(Descriptor));
-    if (KeptAttr && !SetImageAttributes(*Volume, Path, KeptAttr | DosAttrArchive))
-        return DosErrorDiskWrite;
-    return 0;
+    return KeptAttr ? SetImageAttributes(*Volume, Path, KeptAttr | DosAttrArchive) : 0;
 }
 
 uint16_t ImageFile::BeforeClose() {
@@ -254,6 +319,9 @@ public:
     uint16_t Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* file) override;
     uint16_t Delete(const DosName& name) override;
     uint16_t Rename(const DosName& from, const char* to) override;
+    // The volume's own attributes are all it keeps of a file; the replace keeps them.
+    uint16_t KeepOwnership(const DosName&, const DosName&) override { return 0; }
+    VolumeSite Site() override { return Volume->Place.Site; }
 
 private:
     uint16_t Find(const DosName& name, ImageEntry* entry) {
@@ -263,7 +331,7 @@ private:
     std::shared_ptr<ImageVolume> Volume;
 };
 
-std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem) {
+std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, HostRefusal* refusal) {
     static bool swept;
     if (!swept) RemoveLeftTemporaries();
     swept = true;
@@ -277,9 +345,10 @@ std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string*
         // mtools names the image as it was given it: by the program's descriptor.
         for (size_t at; (at = said.find(MtoolsImageName)) != std::string::npos;)
             said.replace(at, std::strlen(MtoolsImageName), place.File);
-        if (tried.Status < 0) said += " (Debian's mtools: apt-get install mtools)";
-        *problem = "mtools cannot read its FAT volume" +
-                   (said.empty() ? std::string() : ": " + said);
+        bool missing = tried.Status < 0;
+        if (missing) said += " (Debian's mtools: apt-get install mtools)";
+        *refusal = {missing ? ExitToolMissing : ExitDataUnusable,
+                    "mtools cannot read its FAT volume" + (said.empty() ? std::string() : ": " + said)};
         return nullptr;
     }
     return std::make_unique<ImageDrive>(std::move(volume));
@@ -313,7 +382,7 @@ uint16_t ImageDrive::SetAttributes(const DosName& name, uint8_t attr) {
     uint16_t error = Find(name, &entry);
     if (error) return error;
     if (entry.Attr & DosAttrDirectory) return DosErrorAccessDenied;
-    return SetImageAttributes(*Volume, name.Parts, attr) ? 0 : DosErrorAccessDenied;
+    return SetImageAttributes(*Volume, name.Parts, attr);
 }
 
 uint16_t ImageDrive::RemoveDirectory(const DosName& name) {
@@ -325,7 +394,7 @@ uint16_t ImageDrive::RemoveDirectory(const DosName& name) {
     if ((error = ImageListing(*Volume, name.Parts, &listing))) return error;
     for (const ImageEntry& e : *listing)
         if (e.Name != "." && e.Name != "..") return DosErrorAccessDenied;  // not empty
-    return RemoveImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
+    return RemoveImageDirectory(*Volume, name.Parts);
 }
 
 uint16_t ImageDrive::MakeDirectory(const DosName& name) {
@@ -333,7 +402,7 @@ uint16_t ImageDrive::MakeDirectory(const DosName& name) {
     uint16_t error = Find(name, &entry);
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
     if (error != DosErrorFileNotFound) return error;
-    return MakeImageDirectory(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
+    return MakeImageDirectory(*Volume, name.Parts);
 }
 
 // 0, or DOS's refusal to write or delete an existing entry.
@@ -346,7 +415,7 @@ uint16_t ImageDrive::Delete(const DosName& name) {
     uint16_t error = Find(name, &entry);
     if (!error) error = WriteRefusal(entry);
     if (error) return error;
-    return DeleteImageFile(*Volume, name.Parts) ? 0 : DosErrorAccessDenied;
+    return DeleteImageFile(*Volume, name.Parts);
 }
 
 uint16_t ImageDrive::Rename(const DosName& from, const char* to) {
@@ -360,7 +429,7 @@ uint16_t ImageDrive::Rename(const DosName& from, const char* to) {
     error = Find(target, &existing);
     if (error == 0) return DosErrorAccessDenied;
     if (error != DosErrorFileNotFound) return SaysAbsent(error) ? DosErrorPathNotFound : error;
-    return RenameImageEntry(*Volume, from.Parts, target.Parts) ? 0 : DosErrorAccessDenied;
+    return RenameImageEntry(*Volume, from.Parts, target.Parts);
 }
 
 uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<OpenFile>* opened) {
@@ -386,25 +455,28 @@ uint16_t ImageDrive::Open(const DosName& name, Opening how, std::unique_ptr<Open
         fd = EmptyReadOnlyFile();
         if (fd < 0) return DosErrorAccessDenied;
     } else {
+        // A copy that cannot be made in the temporary folder: the folder's refusal.
         hostFile = NewHostFile();
         if (hostFile.empty()) return DosErrorAccessDenied;
         fd = open(hostFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return Abandon(-1, hostFile, DosErrorAccessDenied);
+        if (fd < 0) {
+            RefuseAtEnd(TemporaryFolderRefusal(errno));
+            return Abandon(-1, hostFile, DosErrorAccessDenied);
+        }
     }
     if (how == Opening::Creating) {
         // DOS makes the entry at once, empty and with normal attributes (the old
-        // contents, if any, are given up: their clusters are free again).
-        // A directory without room for the entry is file not found, as DOSBox gives it
-        // for a full root directory; any other failure is access denied.
+        // contents, if any, are given up: their clusters are free again). A
+        // directory without a free entry is file not found, as DOSBox gives it for a
+        // full root directory; one that cannot grow is access denied.
         if (uint16_t failed = StoreImageFile(*Volume, hostFile, name.Parts))
-            return Abandon(fd, hostFile,
-                           failed == DosErrorFileNotFound ? failed : DosErrorAccessDenied);
+            return Abandon(fd, hostFile, failed);
     } else if (how == Opening::Writing) {
-        bool fetched = FetchImageFile(*Volume, name.Parts, hostFile) &&
+        bool fetched = FetchWhole(*Volume, name.Parts, entry.Size, hostFile) &&
                        ReplaceDescriptor(fd, hostFile, O_RDWR);
         if (!fetched) return Abandon(fd, hostFile, DosErrorDiskRead);
     }
-    auto file = std::make_unique<ImageFile>(fd, Volume, name.Parts, hostFile, writable);
+    auto file = std::make_unique<ImageFile>(fd, Volume, name.Parts, entry.Size, hostFile, writable);
     if (how == Opening::Writing) {
         file->KeptAttr = entry.Attr & (DosAttrHidden | DosAttrSystem);
         file->OwnClusters = (uint32_t)ImageClusters(*Volume, entry.Size);

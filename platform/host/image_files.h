@@ -9,10 +9,15 @@
 #include <string>
 
 #include "platform/host/drives.h"
+#include "platform/host/host_refusal.h"
 #include "platform/host/image_tools.h"
 
-// A drive on the FAT volume at `place`; null, with one line in `problem`, when
-// mtools cannot list its root.
-std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, std::string* problem);
+// A drive on the FAT volume at `place`; null, with the refusal, when mtools cannot
+// list its root.
+std::unique_ptr<Drive> NewImageDrive(const ImageVolumePlace& place, HostRefusal* refusal);
+
+// True when the temporary folder ($TMPDIR, or /tmp) that the image drives move file
+// contents through can take a folder of copies; else false, with the refusal.
+bool TemporaryFolderUsable(HostRefusal* refusal);
 
 #endif

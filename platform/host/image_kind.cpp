@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/host/image_check.h"
+#include "platform/host/image_users.h"
+#include "platform/host/volume_site.h"
 
 const uint64_t Sector = 512;
 
@@ -96,15 +98,19 @@ static std::vector<Partition> ReadPartitions(int fd, const uint8_t* mbr) {
     return found;
 }
 
-// A name for the raw copy of `file` in the conversion hint.
+// A name for the raw copy of `file` in the conversion hint, one that no file has:
+// FILE.img, else FILE-raw.img, FILE-raw2.img, ...
 static std::string RawName(const std::string& file) {
     size_t slash = file.rfind('/');
     size_t dot = file.rfind('.');
     std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                            ? file.substr(0, dot)
                            : file;
+    struct stat st;
     std::string raw = stem + ".img";
-    return raw == file ? stem + "-raw.img" : raw;
+    for (int n = 1; raw == file || lstat(raw.c_str(), &st) == 0; n++)
+        raw = stem + "-raw" + (n > 1 ? std::to_string(n) : "") + ".img";
+    return raw;
 }
 
 // The format of an image that is not raw, from its first sector and its last 512
@@ -143,9 +149,9 @@ static bool HoldImage(int fd, bool writable) {
     return flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-// Fills `problem` and returns false.
-static bool Refuse(std::string* problem, const std::string& text) {
-    *problem = text;
+// Fills the refusal and returns false.
+static bool Refuse(HostRefusal* refusal, int code, const std::string& text) {
+    *refusal = {code, text};
     return false;
 }
 
@@ -160,25 +166,26 @@ static const char* KindOfFile(mode_t mode) {
 // Opens the image for reading and writing (for reading only when it may not be
 // written), never waiting: a FIFO or a device that would block is refused, not
 // waited for. The descriptor is 10 or above, clear of the ones mtools is given.
-// -1, with `problem` filled, when it is no file or block device.
-static int OpenImage(const std::string& file, bool* writable, std::string* problem) {
+// -1, with the refusal filled, when it is no file or block device.
+static int OpenImage(const std::string& file, bool* writable, HostRefusal* refusal) {
     const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = open(file.c_str(), O_RDWR | flags);
     *writable = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
         fd = open(file.c_str(), O_RDONLY | flags);
     if (fd < 0) {
-        Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+        Refuse(refusal, ExitNoInput, std::string("cannot read it: ") + std::strerror(errno));
         return -1;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+        Refuse(refusal, ExitNoInput, std::string("cannot read it: ") + std::strerror(errno));
     } else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
-        Refuse(problem, std::string("not a folder, nor a disk image (") + KindOfFile(st.st_mode) + ")");
+        Refuse(refusal, ExitDataUnusable,
+               std::string("not a folder, nor a disk image (") + KindOfFile(st.st_mode) + ")");
     } else {
         int held = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-        if (held < 0) Refuse(problem, std::string("cannot read it: ") + std::strerror(errno));
+        if (held < 0) Refuse(refusal, ExitNoInput, std::string("cannot read it: ") + std::strerror(errno));
         else fcntl(held, F_SETFL, fcntl(held, F_GETFL) & ~O_NONBLOCK);
         close(fd);
         return held;
@@ -196,47 +203,61 @@ static uint64_t VolumeBytes(const uint8_t* boot) {
 
 // The refusal of a volume larger than the room it lies in: a write near its end
 // would land in what follows (another partition, a VHD footer) or past the file.
-static bool RefuseOversized(std::string* problem, const std::string& what, uint64_t claims,
+static bool RefuseOversized(HostRefusal* refusal, const std::string& what, uint64_t claims,
                             const std::string& room, uint64_t holds) {
-    return Refuse(problem, what + " claims " + std::to_string(claims) + " bytes but " + room +
-                               " holds " + std::to_string(holds) +
-                               ": a write near its end would land outside it");
+    return Refuse(refusal, ExitDataUnusable,
+                  what + " claims " + std::to_string(claims) + " bytes but " + room + " holds " +
+                      std::to_string(holds) + ": a write near its end would land outside it");
 }
 
-// True when the volume at `offset` is clean; else false, with the refusal that
-// names what is wrong and how to repair it (`volume`: fsck.fat's command for it).
-static bool RefuseUnclean(int fd, uint64_t offset, const std::string& volume, std::string* problem) {
-    std::string fault = FatVolumeFault(fd, offset);
-    if (fault.empty()) return true;
-    return Refuse(problem, "its FAT volume is not clean (" + fault +
-                               "): repair it first: CHKDSK /F on the emulated PC, or " + volume);
+// Takes the volume whose boot sector `boot` is at `offset` and which has `room`
+// bytes to lie in (`what` names it, `within` names the room): true when its boot
+// sector is one a formatter makes, it fits its room and it is clean; else false,
+// with the refusal, which names how to repair an unclean one (`repair`: fsck.fat's
+// command for it).
+static bool TakeVolume(int fd, const uint8_t* boot, uint64_t offset, uint64_t room,
+                       const std::string& what, const std::string& within,
+                       const std::string& repair, ImageVolumePlace* place, HostRefusal* refusal) {
+    std::string fault = FatBootSectorFault(boot);
+    if (!fault.empty())
+        return Refuse(refusal, ExitDataUnusable,
+                      what + " has a boot sector no formatter makes (" + fault + ")");
+    if (VolumeBytes(boot) > room) return RefuseOversized(refusal, what, VolumeBytes(boot), within, room);
+    fault = FatVolumeFault(fd, offset);
+    if (!fault.empty())
+        return Refuse(refusal, ExitDataUnusable,
+                      what + " is not clean (" + fault +
+                          "): repair it first: CHKDSK /F on the emulated PC, or " + repair);
+    place->Offset = offset;
+    place->ClusterBytes = ClusterBytes(boot);
+    place->Site = SiteOfImage(fd, offset, VolumeBytes(boot));
+    return true;
 }
 
 // Locates the volume in the file open on `fd` (of `size` bytes); see LocateFatVolume.
 static bool FindVolume(int fd, uint64_t size, const std::string& file, int partition,
-                       ImageVolumePlace* place, std::string* problem) {
+                       ImageVolumePlace* place, HostRefusal* refusal) {
     uint8_t first[Sector] = {0}, footer[Sector] = {0};
     if (size < Sector || !ReadSector(fd, 0, first) || !ReadSector(fd, size - Sector, footer))
-        return Refuse(problem, "not a folder, nor a disk image (too short)");
+        return Refuse(refusal, ExitDataUnusable, "not a folder, nor a disk image (too short)");
     if (const char* format = NonRawFormat(first, footer))
-        return Refuse(problem, std::string(format) + ", not a raw disk image; convert it with: "
-                                      "qemu-img convert -O raw " + file + " " + RawName(file));
+        return Refuse(refusal, ExitDataUnusable,
+                      std::string(format) + ", not a raw disk image; convert it with: "
+                                            "qemu-img convert -O raw " + file + " " + RawName(file));
     // The disk's own sectors end where a fixed VHD's footer begins.
     bool vhd = IsFixedVhdFooter(footer);
     uint64_t end = vhd ? size - Sector : size;
     const std::string within = vhd ? "the image before its VHD footer" : "the file";
     if (IsFatBootSector(first)) {
         if (partition > 0)
-            return Refuse(problem, "a FAT volume without a partition table: drop the @" +
-                                       std::to_string(partition));
-        if (VolumeBytes(first) > end)
-            return RefuseOversized(problem, "its FAT volume", VolumeBytes(first), within, end);
-        place->Offset = 0;
-        place->ClusterBytes = ClusterBytes(first);
-        return RefuseUnclean(fd, 0, "fsck.fat -a " + file, problem);
+            return Refuse(refusal, ExitNoInput, "a FAT volume without a partition table: drop the @" +
+                                                    std::to_string(partition));
+        return TakeVolume(fd, first, 0, end, "its FAT volume", within, "fsck.fat -a " + file, place,
+                          refusal);
     }
     if (first[510] != 0x55 || first[511] != 0xAA)
-        return Refuse(problem, "not a folder, nor a FAT disk image (no boot sector or partition table)");
+        return Refuse(refusal, ExitDataUnusable,
+                      "not a folder, nor a FAT disk image (no boot sector or partition table)");
     for (const Partition& p : ReadPartitions(fd, first)) {
         if (partition ? p.Number != partition : !IsFatType(p.Type)) continue;
         uint8_t boot[Sector];
@@ -246,40 +267,84 @@ static bool FindVolume(int fd, uint64_t size, const std::string& file, int parti
         if (!fat) {
             char type[8];
             std::snprintf(type, sizeof type, "%02Xh", p.Type);
-            return Refuse(problem, name + " (type " + type + ") holds no FAT volume");
+            return Refuse(refusal, ExitDataUnusable, name + " (type " + type + ") holds no FAT volume");
         }
         bool cut = p.Start + p.Length > end;  // the partition runs past the disk's end
         uint64_t room = cut ? end - std::min(end, p.Start) : p.Length;
-        if (VolumeBytes(boot) > room)
-            return RefuseOversized(problem, "the FAT volume of " + name, VolumeBytes(boot),
-                                   cut ? within + " from its start" : name, room);
-        place->Offset = p.Start;
-        place->ClusterBytes = ClusterBytes(boot);
-        return RefuseUnclean(fd, p.Start,
-                             "fsck.fat -a on " + name + " (/dev/loopN after sudo losetup -o " +
-                                 std::to_string(p.Start) + " -f --show " + file + ")",
-                             problem);
+        return TakeVolume(fd, boot, p.Start, room, "the FAT volume of " + name,
+                          cut ? within + " from its start" : name,
+                          "fsck.fat -a on " + name + " (/dev/loopN after sudo losetup -o " +
+                              std::to_string(p.Start) + " -f --show " + file + ")",
+                          place, refusal);
     }
     if (partition)
-        return Refuse(problem, "the disk has no partition " + std::to_string(partition));
-    return Refuse(problem, "the disk has no FAT partition");
+        return Refuse(refusal, ExitNoInput, "the disk has no partition " + std::to_string(partition));
+    return Refuse(refusal, ExitDataUnusable, "the disk has no FAT partition");
+}
+
+// The images held open, each with the number of drives on it: two partitions of
+// one image are two drives on one open file and one lock (a second open file
+// would meet the first one's lock).
+struct HeldImage {
+    struct stat File;
+    int Descriptor;
+    int Drives;
+};
+static std::vector<HeldImage> HeldImages;
+
+// The image open and held for one more drive: the open file of a drive on it
+// already, or newly opened, locked and seen to be open for writing in no other
+// program. -1, with the refusal, when it cannot be.
+static int HoldImageFile(const std::string& file, HostRefusal* refusal) {
+    bool writable;
+    int fd = OpenImage(file, &writable, refusal);
+    if (fd < 0) return -1;
+    struct stat st;
+    fstat(fd, &st);
+    for (HeldImage& held : HeldImages) {
+        if (SameHostFile(held.File, st)) {
+            close(fd);
+            held.Drives++;
+            return held.Descriptor;
+        }
+    }
+    std::string writer;
+    if (!HoldImage(fd, writable)) {
+        Refuse(refusal, ExitInUse, "another program holds the image locked (an emulator that "
+                                   "runs it?): shut that down first");
+    } else if (!(writer = OtherWriterOf(fd)).empty()) {
+        Refuse(refusal, ExitInUse, "the image is open for writing in " + writer +
+                                       " (an emulator that runs it?): shut that down first");
+    } else {
+        HeldImages.push_back({st, fd, 1});
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+void ReleaseImage(int descriptor) {
+    for (size_t i = 0; i < HeldImages.size(); i++) {
+        if (HeldImages[i].Descriptor != descriptor) continue;
+        if (--HeldImages[i].Drives == 0) {
+            close(descriptor);
+            HeldImages.erase(HeldImages.begin() + (long)i);
+        }
+        return;
+    }
 }
 
 bool LocateFatVolume(const std::string& file, int partition, ImageVolumePlace* place,
-                     std::string* problem) {
-    bool writable;
-    int fd = OpenImage(file, &writable, problem);
+                     HostRefusal* refusal) {
+    int fd = HoldImageFile(file, refusal);
     if (fd < 0) return false;
-    if (!HoldImage(fd, writable)) {
-        close(fd);
-        return Refuse(problem, "another program holds the image locked (an emulator that "
-                               "runs it?): shut that down first");
-    }
     // A file, or a block device (a card or disk of a real DOS PC): its size is
     // where it ends.
     off_t size = lseek(fd, 0, SEEK_END);
-    if (size < 0 || !FindVolume(fd, (uint64_t)size, file, partition, place, problem)) {
-        close(fd);
+    bool found = size >= 0 ? FindVolume(fd, (uint64_t)size, file, partition, place, refusal)
+                           : Refuse(refusal, ExitNoInput, std::string("cannot read it: ") + std::strerror(errno));
+    if (!found) {
+        ReleaseImage(fd);
         return false;
     }
     place->File = file;

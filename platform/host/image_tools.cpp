@@ -112,6 +112,19 @@ static void Drain(int out, int err, MtoolsOutcome* outcome) {
     }
 }
 
+// mtools' words on a block device whose geometry the system does not give (a loop
+// device): it takes the geometry from the boot sector, so they are no failure.
+// They end without a line feed; what follows them is kept.
+static void DropGeometryWarnings(std::string* errors) {
+    static const char Warning[] = "Could not get geometry of device";
+    for (size_t at; (at = errors->find(Warning)) != std::string::npos;) {
+        size_t end = errors->find(')', at);
+        end = end == std::string::npos ? errors->size() : end + 1;
+        if (end < errors->size() && (*errors)[end] == '\n') end++;
+        errors->erase(at, end - at);
+    }
+}
+
 MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
                         const std::vector<std::string>& arguments) {
     MtoolsOutcome outcome;
@@ -160,6 +173,7 @@ MtoolsOutcome RunMtools(const char* command, const ImageVolumePlace& place,
         }
         outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         outcome.Output = Converted(outcome.Output, "CP862", "UTF-8");
+        DropGeometryWarnings(&outcome.Errors);
     } else {
         outcome.Errors = std::string(command) + ": " + std::strerror(spawned);
     }

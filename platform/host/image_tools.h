@@ -8,19 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/volume_site.h"
+
 // Where a FAT volume lies: the image, open (and held locked) for the whole run, the
 // byte offset of its boot sector, and the size of its clusters (from the boot
-// sector), in which it gives out space. `File` is the name the user gave, for
-// messages only: every command reaches the image through `Descriptor`.
+// sector), in which it gives out space; and the bytes it spans on the host. `File`
+// is the name the user gave, for messages only: every command reaches the image
+// through `Descriptor`.
 struct ImageVolumePlace {
     std::string File;
     int Descriptor = -1;
     uint64_t Offset = 0;
     uint32_t ClusterBytes = 512;
+    VolumeSite Site;
 };
 
 // What an mtools command left: its exit status (0 = done), standard output (its
-// DOS names as the volume's own bytes) and standard error.
+// DOS names as the volume's own bytes) and standard error (without the warning
+// every command gives on a block device whose geometry the system does not tell).
 struct MtoolsOutcome {
     int Status = -1;
     std::string Output;

@@ -9,20 +9,41 @@
 #include <cstdlib>
 
 #include "platform/host/dos_names.h"
+#include "platform/host/image_kind.h"
 #include "platform/platform.h"
 
 ImageVolume::~ImageVolume() {
-    if (Place.Descriptor >= 0) close(Place.Descriptor);
+    if (Place.Descriptor >= 0) ReleaseImage(Place.Descriptor);
+}
+
+// True when an mtools command did its work: it ended with 0 and said nothing on
+// standard error (mcopy that meets a full host disk says "Short write" and ends
+// with 0).
+static bool Done(const MtoolsOutcome& outcome) {
+    return outcome.Status == 0 && outcome.Errors.empty();
+}
+
+// mtools' words for a directory that has no free entry (a full root directory),
+// and for a volume without a free cluster (for a new entry: the directory cannot
+// grow).
+static bool SaysNoEntry(const MtoolsOutcome& outcome) {
+    return outcome.Errors.find("No directory slots") != std::string::npos;
+}
+static bool SaysFull(const MtoolsOutcome& outcome) {
+    return outcome.Errors.find("Disk full") != std::string::npos;
 }
 
 // Runs an mtools command that writes the volume, then writes the image out to its
-// disk. False when the command failed or the image could not be written out.
-static bool ChangeVolume(ImageVolume& volume, const char* command,
-                         const std::vector<std::string>& arguments, MtoolsOutcome* outcome = nullptr) {
+// disk: 0; `noRoom` when mtools found no room for an entry; 101 (disk write error)
+// when the command failed otherwise or the image could not be written out.
+static uint16_t ChangeVolume(ImageVolume& volume, const char* command,
+                             const std::vector<std::string>& arguments,
+                             uint16_t noRoom = DosErrorDiskWrite, MtoolsOutcome* outcome = nullptr) {
     MtoolsOutcome done = RunMtools(command, volume.Place, arguments);
     bool synced = fsync(volume.Place.Descriptor) == 0;
     if (outcome) *outcome = done;
-    return done.Status == 0 && synced;
+    if (Done(done) && synced) return 0;
+    return SaysNoEntry(done) || SaysFull(done) ? noRoom : DosErrorDiskWrite;
 }
 
 static std::string DirectoryKey(const ImagePath& directory) {
@@ -241,8 +262,11 @@ int64_t ImageFreeAtLeast(ImageVolume& volume) {
     return volume.FreeBytes >= 0 ? volume.FreeBytes : ImageFreeBytes(volume);
 }
 
-bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::string& hostFile) {
-    return RunMtools("mcopy", volume.Place, {"-n", MtoolsPath(path), hostFile}).Status == 0;
+bool FetchImageFile(ImageVolume& volume, const ImagePath& path, uint32_t size,
+                    const std::string& hostFile) {
+    struct stat st;
+    return Done(RunMtools("mcopy", volume.Place, {"-n", MtoolsPath(path), hostFile})) &&
+           stat(hostFile.c_str(), &st) == 0 && (uint64_t)st.st_size == size;
 }
 
 uint16_t StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path) {
@@ -256,40 +280,39 @@ uint16_t StoreImageFile(ImageVolume& volume, const std::string& hostFile, const 
         for (const ImageEntry& e : cached->second)
             if (e.Name == path.back()) taken -= std::min(taken, ImageClusters(volume, e.Size));
     DropListing(volume, ParentOf(path), taken);
-    MtoolsOutcome outcome;
-    if (ChangeVolume(volume, "mcopy", {"-o", hostFile, MtoolsPath(path)}, &outcome)) return 0;
-    // mtools' words for a directory that cannot take another entry.
-    bool full = outcome.Errors.find("No directory slots") != std::string::npos;
-    return full ? DosErrorFileNotFound : DosErrorDiskWrite;
+    MtoolsOutcome done;
+    uint16_t error = ChangeVolume(volume, "mcopy", {"-o", hostFile, MtoolsPath(path)},
+                                  DosErrorAccessDenied, &done);
+    return error && SaysNoEntry(done) ? DosErrorFileNotFound : error;
 }
 
-bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path) {
+uint16_t MakeImageDirectory(ImageVolume& volume, const ImagePath& path) {
     DropListing(volume, ParentOf(path), 1);
-    return ChangeVolume(volume, "mmd", {MtoolsPath(path)});
+    return ChangeVolume(volume, "mmd", {MtoolsPath(path)}, DosErrorAccessDenied);
 }
 
-bool DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
+uint16_t DeleteImageFile(ImageVolume& volume, const ImagePath& path) {
     DropListing(volume, ParentOf(path), 0);
     return ChangeVolume(volume, "mdel", {MtoolsPath(path)});
 }
 
-bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path) {
+uint16_t RemoveImageDirectory(ImageVolume& volume, const ImagePath& path) {
     volume.Listings.erase(DirectoryKey(path));
     DropListing(volume, ParentOf(path), 0);
     return ChangeVolume(volume, "mrd", {MtoolsPath(path)});
 }
 
-bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to) {
+uint16_t RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to) {
     // A directory that moves takes the listings below it along: drop them all.
     ImageEntry entry;
     if (FindImageEntry(volume, from, &entry) == 0 && (entry.Attr & DosAttrDirectory))
         volume.Listings.clear();
     DropListing(volume, ParentOf(from), 0);
     DropListing(volume, ParentOf(to), 0);
-    return ChangeVolume(volume, "mren", {MtoolsPath(from), MtoolsPath(to)});
+    return ChangeVolume(volume, "mren", {MtoolsPath(from), MtoolsPath(to)}, DosErrorAccessDenied);
 }
 
-bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr) {
+uint16_t SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr) {
     DropListing(volume, ParentOf(path), 0);
     std::vector<std::string> args;
     args.push_back(attr & DosAttrReadOnly ? "+r" : "-r");

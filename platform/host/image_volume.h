@@ -28,7 +28,7 @@ struct ImageVolume {
     ImageVolume() = default;
     ImageVolume(const ImageVolume&) = delete;
     ImageVolume& operator=(const ImageVolume&) = delete;
-    ~ImageVolume();  // closes the image, which gives up the program's hold on it
+    ~ImageVolume();  // gives up its share of the image (the last one closes it and its lock)
 
     ImageVolumePlace Place;
     // Listings in directory order, by the directory's path ("" the root, "FONTS\SUB").
@@ -59,22 +59,28 @@ int64_t ImageFreeAtLeast(ImageVolume& volume);
 // The clusters a file of `bytes` takes on the volume.
 uint64_t ImageClusters(const ImageVolume& volume, uint64_t bytes);
 
-// Moves a file's contents out to a host file (false when mtools could not), or in
-// from one, making or replacing the entry with normal attributes: 0, 2 when the
-// directory has no room for another entry (a full root directory), 101 (disk
-// write error, as a full disk is) when mtools could not (a store that fails for want of room leaves no entry behind: mtools
-// removes it).
-bool FetchImageFile(ImageVolume& volume, const ImagePath& path, const std::string& hostFile);
+// Moves a file's contents out to a host file: true when mtools copied all `size`
+// bytes the listing gave for it, without a word on standard error (a copy cut short
+// by a full host disk is no copy).
+bool FetchImageFile(ImageVolume& volume, const ImagePath& path, uint32_t size,
+                    const std::string& hostFile);
+// Moves a host file's contents in, making or replacing the entry with normal
+// attributes: 0; 2 when the directory has no free entry (a full root directory), 5
+// when it has no room to grow by (a store that fails for want of room leaves no
+// entry behind: mtools removes it); 101 (disk write error) when mtools failed
+// otherwise or the image could not be written out.
 uint16_t StoreImageFile(ImageVolume& volume, const std::string& hostFile, const ImagePath& path);
 
-// Changes to entries; false when mtools could not make them. Every change (and
-// every store) is written out to the image's disk before the call returns, so
-// that a power cut finds the changes on the disk in the order they were made.
-bool MakeImageDirectory(ImageVolume& volume, const ImagePath& path);
-bool DeleteImageFile(ImageVolume& volume, const ImagePath& path);
-bool RemoveImageDirectory(ImageVolume& volume, const ImagePath& path);
-bool RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to);
+// Changes to entries: 0, or 101 (disk write error) when mtools failed or the image
+// could not be written out; making a directory, or a rename, that finds no room for
+// the entry is refused with 5, as DOS refuses it. Every change (and every store) is
+// written out to the image's disk before the call returns, so that a power cut
+// finds the changes on the disk in the order they were made.
+uint16_t MakeImageDirectory(ImageVolume& volume, const ImagePath& path);
+uint16_t DeleteImageFile(ImageVolume& volume, const ImagePath& path);
+uint16_t RemoveImageDirectory(ImageVolume& volume, const ImagePath& path);
+uint16_t RenameImageEntry(ImageVolume& volume, const ImagePath& from, const ImagePath& to);
 // Sets the read-only, hidden, system and archive bits of an entry to those of `attr`.
-bool SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr);
+uint16_t SetImageAttributes(ImageVolume& volume, const ImagePath& path, uint8_t attr);
 
 #endif

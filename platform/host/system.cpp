@@ -6,6 +6,7 @@
 
 #include "platform/host/drives.h"
 #include "platform/host/host_console.h"
+#include "platform/host/host_refusal.h"
 #include "platform/host/host_settings.h"
 #include "platform/platform.h"
 
@@ -49,8 +50,11 @@ uint16_t DosCommandTail(char* out, uint16_t capacity) {
     return CopyOut(ReportedCommandTail(), out, capacity);
 }
 
+// A refusal of the host's met during the run (a temporary folder that ran out of
+// room, two host names DOS sees as one) ends it with its own line and code.
 void DosExit(uint8_t code) {
     FinishConsoleOutput();
     std::fflush(stdout);
+    EndWithRefusalKept();
     std::exit(code);
 }

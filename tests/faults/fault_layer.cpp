@@ -51,6 +51,7 @@ uint16_t RealDosWrite(uint16_t handle, const void* buffer, uint16_t count, uint1
 uint16_t RealDosClose(uint16_t handle);
 uint16_t RealDosDelete(const char* name);
 uint16_t RealDosRename(const char* from, const char* to);
+uint16_t RealDosKeepOwnership(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
 uint16_t RealDosCopyBufferSize();
 uint16_t RealDosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
@@ -276,6 +277,11 @@ uint16_t DosDelete(const char* name) {
 uint16_t DosRename(const char* from, const char* to) {
     if (Counted("DosRename", std::string(from) + " " + to, TakesError)) return FaultError;
     return After(RealDosRename(from, to));
+}
+
+uint16_t DosKeepOwnership(const char* from, const char* to) {
+    if (Counted("DosKeepOwnership", std::string(from) + " " + to, TakesError)) return FaultError;
+    return After(RealDosKeepOwnership(from, to));
 }
 
 uint16_t DosCommit(uint16_t handle) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """command_line_test.py: the host edition as a Linux tool: -h and --help, usage
-errors (one line, the pointer to --help, exit code 2), --drive errors that say
-which half is wrong, the forms --cd accepts, the hints on standard error (no
-WIN.INI on the PATH, files without a DOS name), and `cmake --install`.
+errors (one line, the pointer to --help, exit code 64), --drive errors that say
+which half is wrong, a folder or --cd that is not there (66) and a file that is no
+image (65), one line and no pointer to --help, one folder under two letters (64),
+the forms --cd accepts, the hints on standard error (no WIN.INI on the PATH, files
+without a DOS name), and `cmake --install`.
 
   command_line_test.py --qorval build/qorval [--build build]
 """
@@ -41,24 +43,26 @@ def disk(root, autoexec=None, win_ini=False, fonts=()):
 CASES = [
     ('-h', {}, ['-h'], 0, '', re.compile(rb'^usage: qorval .*--drive L=DIR', re.S)),
     ('--help', {}, ['--help'], 0, '', re.compile(rb'^usage: qorval ', re.S)),
-    ('unknown option', {}, ['--bogus'], 2, "qorval: unknown option '--bogus'\n" + TRY, None),
-    ('value missing', {}, ['--cd'], 2, 'qorval: --cd wants a value\n' + TRY, None),
-    ('bad version', {}, ['--dos-version', 'six'], 2,
+    ('unknown option', {}, ['--bogus'], 64, "qorval: unknown option '--bogus'\n" + TRY, None),
+    ('value missing', {}, ['--cd'], 64, 'qorval: --cd wants a value\n' + TRY, None),
+    ('bad version', {}, ['--dos-version', 'six'], 64,
      "qorval: --dos-version wants X.Y, e.g. 6.22, not 'six'\n" + TRY, None),
-    ('drive: no letter', {}, ['--drive', '1=/tmp'], 2,
+    ('drive: no letter', {}, ['--drive', '1=/tmp'], 64,
      "qorval: --drive 1=/tmp: '1' is not a drive letter (A to Z)\n" + TRY, None),
-    ('drive: no such folder', {}, ['--drive', 'D=/no/such/folder'], 2,
+    ('drive: no such folder', {}, ['--drive', 'D=/no/such/folder'], 66,
      'qorval: --drive D=/no/such/folder: no such folder: /no/such/folder '
-     '(No such file or directory)\n' + TRY, None),
-    ('drive: a file', {'autoexec': ''}, ['--drive', 'D={root}/AUTOEXEC.BAT'], 2,
-     'qorval: --drive D={root}/AUTOEXEC.BAT: not a folder, nor a disk image (too short)\n'
-     + TRY, None),
-    ('drive: no =', {}, ['--drive', 'C'], 2,
+     '(No such file or directory)\n', None),
+    ('drive: a file', {'autoexec': ''}, ['--drive', 'D={root}/AUTOEXEC.BAT'], 65,
+     'qorval: --drive D={root}/AUTOEXEC.BAT: not a folder, nor a disk image (too short)\n', None),
+    ('drive: no =', {}, ['--drive', 'C'], 64,
      "qorval: --drive wants L=DIR (a drive letter, '=', a folder), not 'C'\n" + TRY, None),
-    ('cd: no such directory', {}, ['--cd', 'C:\\NOPE'], 2,
-     'qorval: --cd C:\\NOPE: no such DOS directory\n' + TRY, None),
-    ('cd: a file', {'fonts': ['NTEXTMON.TTF']}, ['--cd', 'FONTS\\NTEXTMON.TTF'], 2,
-     'qorval: --cd FONTS\\NTEXTMON.TTF: no such DOS directory\n' + TRY, None),
+    ('drive: one folder under two letters', {}, ['--drive', 'D={root}/'], 64,
+     'qorval: --drive C={root} and --drive D={root}/ are one volume: map it under one drive '
+     'letter\n' + TRY, None),
+    ('cd: no such directory', {}, ['--cd', 'C:\\NOPE'], 66,
+     'qorval: --cd C:\\NOPE: no such DOS directory\n', None),
+    ('cd: a file', {'fonts': ['NTEXTMON.TTF']}, ['--cd', 'FONTS\\NTEXTMON.TTF'], 66,
+     'qorval: --cd FONTS\\NTEXTMON.TTF: no such DOS directory\n', None),
     ('cd: full path', {'win_ini': True}, ['--cd', 'C:\\FONTS', '--path', 'C:\\WINDOWS'], None, '',
      LISTING),
     ('cd: trailing backslash', {'win_ini': True},

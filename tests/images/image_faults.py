@@ -15,6 +15,13 @@ is hostile or goes wrong.
 - A copies' folder in $TMPDIR that a killed run left is removed by the next run; one
   whose run is alive, or held by a lock, stays.
 - The image's own fsync failing ends the run with runtime error 101, WIN.INI old.
+- mtools that copies a file out short (with mcopy's "Short write" and exit 0, or
+  without a word): the read of that copy is runtime error 100 at its place, and
+  nothing is changed after it (a short WIN.INI leaves the image as it was, a short
+  font is never copied into WEBFONTS).
+- The replace of WIN.INI keeps its hidden and system bits; when mtools fails to set
+  them again, the run ends with runtime error 101 at ReplaceFile after the line that
+  names where the old and the new text are, and both are there.
 - A full root directory: QORVAL.EXE in DOSBox and qorval on the image end alike
   (runtime error 002 at the create, as DOSBox gives it).
 
@@ -24,6 +31,7 @@ is hostile or goes wrong.
 import argparse
 import fcntl
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -122,7 +130,7 @@ def check_held(qorval, work):
     if lock_free(path):
         problems.append('another program can lock the image while the run is at its prompt')
     second = run(qorval, path)
-    if second.returncode != 2 or b'holds the image locked' not in second.stderr:
+    if second.returncode != 75 or b'holds the image locked' not in second.stderr:
         problems.append('a second run meanwhile: exit %d, %r' % (second.returncode, second.stderr))
     process.communicate(b'Y', timeout=60)
     if process.returncode != 0:
@@ -135,7 +143,7 @@ def check_held(qorval, work):
 def check_two_writers(qorval, work, rounds=8):
     """A writer that takes the lock for each of its writes (flock(1) around mcopy),
     in a loop, beside each of `rounds` installs: each install ends in 0 (or is refused
-    while the writer holds the image), and the volume stays clean with WIN.INI old
+    while the writer holds the image, exit 75), and the volume stays clean with WIN.INI old
     or new."""
     problems = []
     note = os.path.join(work, 'NOTE.TXT')
@@ -158,7 +166,7 @@ def check_two_writers(qorval, work, rounds=8):
         done = run(qorval, path)
         stop.set()
         thread.join()
-        if done.returncode not in (0, 2) or (done.returncode == 2 and
+        if done.returncode not in (0, 75) or (done.returncode == 75 and
                                              b'holds the image locked' not in done.stderr):
             problems.append('round %d: exit %d, %r' % (n, done.returncode, done.stderr))
         try:
@@ -301,6 +309,111 @@ def check_sync_error(qorval, work):
     return problems
 
 
+# ---- mtools that fails -----------------------------------------------------------------
+
+def failing_tool(work, command, when, script):
+    """A folder to put first on the PATH, holding `command`: the real one, but for a
+    call whose arguments match the shell pattern `when`, where `script` runs after it
+    ($real the real command, $last its last argument)."""
+    real = shutil.which(command)
+    folder = os.path.join(work, 'tools')
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, command), 'w') as f:
+        f.write('#!/bin/sh\nreal=%s\nfor last; do :; done\ncase "$*" in\n  %s) %s ;;\n'
+                '  *) exec "$real" "$@" ;;\nesac\n' % (real, when, script))
+    os.chmod(os.path.join(folder, command), 0o755)
+    return dict(os.environ, PATH=folder + os.pathsep + os.environ['PATH'])
+
+
+# mcopy's copy out of a file cut to half its bytes, with its words for a full host
+# disk and exit 0, or without a word.
+SHORT_WITH_WORDS = ('"$real" "$@"; truncate -s %50 "$last"; '
+                    'echo "Short write 8704 instead of 18432" >&2; exit 0')
+SHORT_SILENT = '"$real" "$@"; truncate -s %50 "$last"; exit 0'
+
+# (what, the file on the image, the script, the place of the runtime error, whether
+#  the image stays byte for byte as it was)
+SHORT_FETCHES = [
+    ('WIN.INI copied out short, with "Short write"', 'WINDOWS/WIN.INI', SHORT_WITH_WORDS,
+     b'ReadTextLine', True),
+    ('a font copied out short, with "Short write"', 'FONTS/NTXTPRO.TTF', SHORT_WITH_WORDS,
+     b'CopyFile', False),
+    ('a font copied out short without a word', 'FONTS/NTXTPRO.TTF', SHORT_SILENT, b'CopyFile', False),
+]
+
+
+def check_short_fetch(qorval, name, script, place, untouched, work):
+    path, offset = fresh_image(work)
+    before = digest(path)
+    env = failing_tool(work, 'mcopy', '*"-n ::/%s "*' % name, script)
+    done = subprocess.run([qorval, '--drive', 'C=' + path] + OPTIONS, input=b'Y', env=env,
+                          capture_output=True, timeout=60)
+    problems = []
+    last = done.stdout.rstrip(b'\r\n').rpartition(b'\n')[2]
+    if done.returncode != 100 or last != b'Runtime error 100 at ' + place + b'.':
+        problems.append('exit %d, last line %r' % (done.returncode, last))
+    if untouched and digest(path) != before:
+        problems.append('the image changed')
+    try:
+        image.check_volume(path, offset)
+    except image.HarnessError as error:
+        problems.append(str(error))
+    back = image_kinds.read_back(path, offset, work)
+    copy = os.path.join(back, 'WINDOWS', 'WEBFONTS', os.path.basename(name))
+    if os.path.exists(copy) and open(copy, 'rb').read() != open(os.path.join(FIXTURE, name), 'rb').read():
+        problems.append('a short copy of %s is in WEBFONTS' % name)
+    if open(os.path.join(back, 'WINDOWS', 'WIN.INI'), 'rb').read() != \
+            open(os.path.join(FIXTURE, 'WINDOWS', 'WIN.INI'), 'rb').read():
+        problems.append('WIN.INI changed')
+    return problems
+
+
+def attributes_of(path, offset, name):
+    """The attribute letters of an entry on the image, as mattrib prints them."""
+    listing = subprocess.run(['mattrib', '-i', '%s@@%d' % (path, offset), '::/' + name],
+                             env=MTOOLS_ENV, capture_output=True, text=True).stdout
+    return listing.split('::/')[0].replace(' ', '')
+
+
+def check_kept_attributes(qorval, work, failing):
+    """WIN.INI hidden and system: the replace gives the new file both bits; with
+    `failing`, mtools' setting of them fails."""
+    path, offset = fresh_image(work)
+    subprocess.run(['mattrib', '-i', '%s@@%d' % (path, offset), '+h', '+s', '::/WINDOWS/WIN.INI'],
+                   env=MTOOLS_ENV, check=True)
+    env = dict(os.environ)
+    if failing:
+        env = failing_tool(work, 'mattrib', '*+h*::/WINDOWS/WIN.INI', 'echo "mattrib: write error" >&2; exit 1')
+    done = subprocess.run([qorval, '--drive', 'C=' + path] + OPTIONS, input=b'Y', env=env,
+                          capture_output=True, timeout=60)
+    problems = []
+    try:
+        image.check_volume(path, offset)
+    except image.HarnessError as error:
+        problems.append(str(error))
+    back = image_kinds.read_back(path, offset, work)
+    old = open(os.path.join(FIXTURE, 'WINDOWS', 'WIN.INI'), 'rb').read()
+    if not failing:
+        if done.returncode != 0 or 'H' not in attributes_of(path, offset, 'WINDOWS/WIN.INI') or \
+                'S' not in attributes_of(path, offset, 'WINDOWS/WIN.INI'):
+            problems.append('exit %d, WIN.INI %r' % (done.returncode,
+                                                      attributes_of(path, offset, 'WINDOWS/WIN.INI')))
+        if open(os.path.join(back, 'WINDOWS', 'WIN.INI'), 'rb').read() == old:
+            problems.append('WIN.INI is old')
+        return problems
+    lines = done.stdout.rstrip(b'\r\n').split(b'\r\n')
+    said = re.match(rb'C:\\WINDOWS\\WIN\.INI: old text in C:\\(\S+), new text in C:\\(\S+)$',
+                    lines[-2] if len(lines) > 1 else b'')
+    if done.returncode != 101 or lines[-1] != b'Runtime error 101 at ReplaceFile.' or not said:
+        return problems + ['exit %d, %r' % (done.returncode, lines[-2:])]
+    old_place, new_place = (os.path.join(back, *p.decode().split('\\')) for p in said.groups())
+    if not os.path.exists(old_place) or open(old_place, 'rb').read() != old:
+        problems.append('the old text is not in %s' % said.group(1))
+    if not os.path.exists(new_place) or open(new_place, 'rb').read() == old:
+        problems.append('the new text is not in %s' % said.group(2))
+    return problems
+
+
 # ---- A full root directory -------------------------------------------------------------
 
 def check_full_root(qorval, exe, work):
@@ -358,6 +471,10 @@ def main():
         report('a Hebrew directory name', check_hebrew(qorval, work()))
         report('copies left by a killed run', check_left_copies(qorval, work()))
         report('the image\'s fsync fails', check_sync_error(qorval, work()))
+        for what, name, script, place, untouched in SHORT_FETCHES:
+            report(what, check_short_fetch(qorval, name, script, place, untouched, work()))
+        report('the replace keeps WIN.INI hidden and system', check_kept_attributes(qorval, work(), False))
+        report('the attributes of the new WIN.INI cannot be set', check_kept_attributes(qorval, work(), True))
         report('a full root directory, on DOSBox and on the host', check_full_root(qorval, exe, work()))
     finally:
         shutil.rmtree(session, ignore_errors=True)

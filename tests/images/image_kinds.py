@@ -8,10 +8,11 @@ the same bytes, end with the same code and leave the same files as the same run 
 drive folder; the bytes outside the volume (other partitions, a VHD footer) stay as
 they were, and fsck.fat -n finds the volume clean. A run that changes nothing (the
 answer N, a second install, a Ctrl-Break at the prompt) leaves the image's bytes
-as they were, and no host copies behind. Every file in REFUSED gets exit
-code 2, one line on standard error that names what is wrong (and for an image that
-is not raw, the qemu-img command that converts it; for one that is not clean, the
-repair) before the usual Try line, and is left unchanged.
+as they were, and no host copies behind. Every file in REFUSED gets its exit code
+(65 an image it cannot use, 66 one that is not there, 75 one in use) and one line
+on standard error that names what is wrong (for an image that is not raw, the
+qemu-img command that converts it into a file that does not exist yet; for one
+that is not clean, the repair), and is left unchanged.
 The full-floppy runs install on a floppy with little room left, for a range of free
 space: each run ends in 0 or runtime error 101 (or 3, when the font directory found
 no room), WIN.INI is its old or its new self, its backup is whole once it is new,
@@ -183,6 +184,38 @@ def locked(work):
 HOLDERS = []  # the lock holders, ended after the run
 
 
+def held_open(work, mode='r+b', user=()):
+    """A raw image another program has open (for writing by default) without a lock,
+    as 86Box, PCem and DOSBox's imgmount have the disks they run; `user`, the command
+    prefix that runs it as another user."""
+    path = mbr_fat16(work)[0]
+    if user:
+        for folder in (os.path.dirname(work), work):
+            os.chmod(folder, 0o755)
+        os.chmod(path, 0o666)
+    holder = subprocess.Popen(list(user) + [sys.executable, '-c',
+                               'import sys, time\n'
+                               'f = open(sys.argv[1], sys.argv[2])\n'
+                               'print("open", flush=True)\n'
+                               'time.sleep(60)\n', path, mode], stdout=subprocess.PIPE)
+    holder.stdout.readline()
+    HOLDERS.append(holder)
+    return path, ''
+
+
+def held_open_by_nobody(work):
+    """The same, the program another user's (seen when the run is root's)."""
+    return held_open(work, user=['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups'])
+
+
+def qcow2_beside_raw(work):
+    """A qcow2 image beside the raw file its name would convert to: the hint names
+    another."""
+    path, suffix = converted('qcow2')(work)
+    open(os.path.join(work, 'disk.img'), 'wb').close()
+    return path, suffix
+
+
 def oversized_partition(work):
     """Two partitions, the first holding a volume that claims twice its room (into the
     second, whose boot sector mkfs writes afterwards): refused on @1."""
@@ -247,22 +280,32 @@ def not_an_image(work):
     return path, ''
 
 
-# (what, builder returning (file, suffix), words the one line must hold)
+# (what, builder returning (file, suffix), exit code, words the one line must hold;
+#  {work} stands for the builder's folder, {holder} for the holding process's number)
 REFUSED = [
-    ('dynamic VHD', converted('vpc'), ['dynamic VHD', 'qemu-img convert -O raw']),
-    ('qcow2', converted('qcow2'), ['qcow2', 'qemu-img convert -O raw']),
-    ('VDI', converted('vdi'), ['VDI', 'qemu-img convert -O raw']),
-    ('VMDK', converted('vmdk'), ['VMDK', 'qemu-img convert -O raw']),
-    ('no partition 3', suffixed('@3'), ['no partition 3']),
-    ('a file that is no disk image', not_an_image, ['not a folder, nor a FAT disk image']),
-    ('an image another program holds locked', locked, ['another program holds the image locked']),
-    ('a volume larger than its partition', oversized_partition,
+    ('dynamic VHD', converted('vpc'), 65, ['dynamic VHD', 'qemu-img convert -O raw']),
+    ('qcow2', converted('qcow2'), 65,
+     ['qcow2', 'qemu-img convert -O raw {work}/disk.qcow2 {work}/disk.img']),
+    ('qcow2 beside a disk.img', qcow2_beside_raw, 65,
+     ['qemu-img convert -O raw {work}/disk.qcow2 {work}/disk-raw.img']),
+    ('VDI', converted('vdi'), 65, ['VDI', 'qemu-img convert -O raw']),
+    ('VMDK', converted('vmdk'), 65, ['VMDK', 'qemu-img convert -O raw']),
+    ('no partition 3', suffixed('@3'), 66, ['no partition 3']),
+    ('a file that is no disk image', not_an_image, 65, ['not a folder, nor a FAT disk image']),
+    ('an image another program holds locked', locked, 75, ['another program holds the image locked']),
+    ('an image another program has open for writing', held_open, 75,
+     ['the image is open for writing in python3, process {holder} ']),
+] + ([
+    ('an image another user\'s program has open for writing, the run root\'s', held_open_by_nobody,
+     75, ['the image is open for writing in python3, process {holder} ']),
+] if os.geteuid() == 0 and shutil.which('setpriv') else []) + [
+    ('a volume larger than its partition', oversized_partition, 65,
      ['the FAT volume of partition 1 claims 4194304 bytes but partition 1 holds 2097152']),
-    ('a volume over the VHD footer', covering_vhd_footer,
+    ('a volume over the VHD footer', covering_vhd_footer, 65,
      ['its FAT volume claims 1475072 bytes but the image before its VHD footer holds 1474560']),
-    ('a volume longer than the file', cut_short, ['but the file holds 1433600']),
-    ('a FIFO', fifo, ['not a folder, nor a disk image (a FIFO)']),
-    ('an unclean volume', lost_clusters,
+    ('a volume longer than the file', cut_short, 65, ['but the file holds 1433600']),
+    ('a FIFO', fifo, 65, ['not a folder, nor a disk image (a FIFO)']),
+    ('an unclean volume', lost_clusters, 65,
      ['its FAT volume is not clean (2 clusters in use that no file holds)', 'fsck.fat -a']),
 ]
 
@@ -360,7 +403,7 @@ def digest_of(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def check_refused(qorval, build, words, work):
+def check_refused(qorval, build, code, words, work):
     path, suffix = build(work)
     before = digest_of(path)
     try:
@@ -369,10 +412,11 @@ def check_refused(qorval, build, words, work):
         return ['no end within 10 s']
     lines = done.stderr.decode(errors='replace').splitlines()
     problems = []
-    if (done.returncode != 2 or done.stdout or len(lines) != 2 or
-            not lines[1].startswith("Try '")):
-        problems.append('exit %d, stdout %r, stderr %r: want 2, nothing, one line and the '
-                        'Try line' % (done.returncode, done.stdout, lines))
+    if done.returncode != code or done.stdout or len(lines) != 1:
+        problems.append('exit %d, stdout %r, stderr %r: want %d, nothing and one line'
+                        % (done.returncode, done.stdout, lines, code))
+    holder = str(HOLDERS[-1].pid) if HOLDERS else ''
+    words = [w.format(work=work, holder=holder) for w in words]
     problems += ['the line lacks %r: %r' % (w, lines[:1]) for w in words if w not in lines[0]]
     if digest_of(path) != before:
         problems.append('the file changed')
@@ -381,6 +425,18 @@ def check_refused(qorval, build, words, work):
         holder.kill()
         holder.wait()
     return problems
+
+
+def check_read_only_holder(qorval, work):
+    """An image another program only reads (a viewer, a backup) is taken."""
+    path, _ = held_open(work, 'rb')
+    fill(path, 63 * SECTOR)
+    done = run(qorval, path, b'N')
+    for holder in HOLDERS:
+        holder.kill()
+        holder.wait()
+    HOLDERS.clear()
+    return [] if done.returncode == 0 else ['exit %d, %r' % (done.returncode, done.stderr)]
 
 
 def check_untouched(qorval, work):
@@ -485,9 +541,11 @@ def main():
             report(what, check_kind(qorval, build, reference, tempfile.mkdtemp(dir=session)))
         report('no change, no write', check_untouched(qorval, tempfile.mkdtemp(dir=session)))
         report('Ctrl-Break at the prompt', check_break(qorval, tempfile.mkdtemp(dir=session)))
-        for what, build, words in REFUSED:
-            report('refused: ' + what, check_refused(qorval, build, words,
+        for what, build, code, words in REFUSED:
+            report('refused: ' + what, check_refused(qorval, build, code, words,
                                                      tempfile.mkdtemp(dir=session)))
+        report('an image another program has open for reading only',
+               check_read_only_holder(qorval, tempfile.mkdtemp(dir=session)))
         codes = set()
         for free in range(0, 12 * 512 + 1, 512):
             problems, code = check_full(qorval, free, reference, tempfile.mkdtemp(dir=session))

@@ -53,8 +53,8 @@ protected:
         Shell(m + "mcopy" + on + text + " ::/SYSTEM.SYS");
         Shell(m + "mattrib" + on + "+s +r ::/SYSTEM.SYS");
         HostResetDrives();
-        std::string problem;
-        ASSERT_TRUE(HostMapImageDrive('A', Image, &problem)) << problem;
+        HostRefusal refusal;
+        ASSERT_TRUE(HostMapImageDrive('A', Image, &refusal)) << refusal.Text;
         ASSERT_TRUE(HostSetCurrentDirectory("A:\\"));
     }
     void TearDown() override {
@@ -145,8 +145,8 @@ TEST_F(ImageNamesTest, EntryTimesAsDosPacksThem) {
         Shell("printf x > " + file + " && touch -d '" + c.stamp + "' " + file);
         Shell(m + "mcopy -m -i " + Image + " " + file + " ::/" + c.name);
     }
-    std::string problem;
-    ASSERT_TRUE(HostMapImageDrive('A', Image, &problem)) << problem;  // a fresh listing
+    HostRefusal refusal;
+    ASSERT_TRUE(HostMapImageDrive('A', Image, &refusal)) << refusal.Text;  // a fresh listing
     for (const Case& c : cases) {
         DosFoundEntry entry;
         ASSERT_EQ(DosFindFirst((std::string("A:\\") + c.name).c_str(), 0, &entry), 0) << c.name;

@@ -183,7 +183,7 @@ def judge_cut(qorval, fresh, old, new, cut, session):
     renamed = rename_back(disk, tree, old)
     clean = is_clean(disk)
     again = run(qorval, disk, work)
-    refused = again.returncode == 2 and b'is not clean' in again.stderr
+    refused = again.returncode == 65 and b'is not clean' in again.stderr
     if refused == clean:
         problems.append('fsck.fat -n finds the volume %s, the re-run %s it (exit %d, %r)'
                         % ('clean' if clean else 'unclean', 'refuses' if refused else 'takes',
