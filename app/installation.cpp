@@ -66,7 +66,6 @@ void CheckInstallChanges() {
 // still counts.
 static void WriteInstallRecord() {
     if (MakeFontDirectory()) WriteChars(WindowsChangeDue ? "  " : "\r\n");  // the copies go on on its line
-    PlanFontFiles();
     SafeFile& record = BeginRecord();
     CarryRecordLines(record, NetscapeChangeDue);
     WriteWindowsRecordLines(record);
@@ -78,6 +77,7 @@ static void WriteInstallRecord() {
 }
 
 void MakeInstallChanges() {
+    PlanFontFiles();  // reads the fonts: a font that cannot be read ends the run before any change
     HoldBreakForChanges();
     if (WindowsChangeDue) SaveWinIni();
     WriteInstallRecord();
