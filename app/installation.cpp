@@ -71,9 +71,7 @@ static void WriteInstallRecord() {
     WriteWindowsRecordLines(record);
     if (NetscapeChangeDue) WriteIntlRecordLines(record);
     FinishSafeFile(record);
-    static ShortText recordFile;  // the break's line names it
-    recordFile = record.Target;
-    NoteWritten(recordFile);
+    NoteWritten(RecordPath());
 }
 
 void MakeInstallChanges() {

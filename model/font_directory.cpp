@@ -23,18 +23,31 @@ ShortText FontDirectory;
 
 void FindFontDirectory() { FontDirectory = FontDirectoryFor(WinIniPath); }
 
-ShortText FontFileIn(const ShortText& directory, int16_t row, const char* extension) {
+ShortText FontFileName(int16_t row, uint8_t file) {
+    ShortText name = TextOf(FontCatalogue[row].FileBase);
+    AppendChars(name, file == TtfFile ? ".TTF" : ".FOT");
+    return name;
+}
+
+int16_t RowOfFontFile(const ShortText& name, uint8_t* file) {
+    ShortText upper = UpperText(name);
+    for (int16_t row = 1; row <= FontCount; row++)
+        for (*file = TtfFile; *file <= FotFile; (*file)++)
+            if (SameText(upper, FontFileName(row, *file))) return row;
+    return 0;
+}
+
+ShortText FontFileIn(const ShortText& directory, int16_t row, uint8_t file) {
     ShortText name = directory;
     AppendChar(name, '\\');
-    AppendChars(name, FontCatalogue[row].FileBase);
-    AppendChars(name, extension);
+    AppendText(name, FontFileName(row, file));
     return name;
 }
 
 ShortText FontsEntry(int16_t row, const ShortText& directory) {
     ShortText entry = DisplayName(row);
     AppendChar(entry, '=');
-    AppendText(entry, FontFileIn(directory, row, ".FOT"));
+    AppendText(entry, FontFileIn(directory, row, FotFile));
     return entry;
 }
 
@@ -45,7 +58,7 @@ int16_t RowOfFontsEntry(const ShortText& line, const ShortText& directory) {
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!SameText(key, DisplayName(row))) continue;
         ShortText value = SubText(line, (int16_t)(equals + 1), line.Length);
-        return SameText(UpperText(value), UpperText(FontFileIn(directory, row, ".FOT"))) ? row : 0;
+        return SameText(UpperText(value), UpperText(FontFileIn(directory, row, FotFile))) ? row : 0;
     }
     return 0;
 }

@@ -15,8 +15,18 @@ ShortText FontDirectoryFor(const ShortText& winIniPath);
 extern ShortText FontDirectory;
 void FindFontDirectory();
 
-// `directory` + "\" + the catalogue font's FileBase + `extension` (".TTF", ".FOT").
-ShortText FontFileIn(const ShortText& directory, int16_t row, const char* extension);
+// A catalogue font's two files, by their index: FileBase + ".TTF", FileBase + ".FOT".
+const uint8_t TtfFile = 0, FotFile = 1;
+
+// The name of file `file` of catalogue row `row`, e.g. NTEXTMON.TTF.
+ShortText FontFileName(int16_t row, uint8_t file);
+
+// The catalogue row whose file `name` is (letters in any case), which file in
+// `file`; 0 for any other name.
+int16_t RowOfFontFile(const ShortText& name, uint8_t* file);
+
+// `directory` + "\" + FontFileName(row, file).
+ShortText FontFileIn(const ShortText& directory, int16_t row, uint8_t file);
 
 // The [fonts] entry of catalogue row `row` with its .FOT in `directory`:
 // DisplayName "=" directory "\" FileBase ".FOT".

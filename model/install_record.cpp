@@ -6,8 +6,6 @@
 #include "platform/platform.h"
 #include "text/file_location.h"
 
-const char* const FontFileExtensions[2] = {".TTF", ".FOT"};
-
 bool RecordFound;
 RecordedFile RecordedFiles[CatalogueRoom + 1][2];
 bool RecordedEntries[CatalogueRoom + 1];
@@ -18,8 +16,9 @@ RecordedFile RunFiles[CatalogueRoom + 1][2];
 
 static const char RecordHeading[] = "; QORVAL: what it installed here, for QORVAL /U. Leave it as it is.";
 
-ShortText RecordPath() {
-    ShortText path = FontDirectory;
+const ShortText& RecordPath() {
+    static ShortText path;
+    path = FontDirectory;
     AppendChar(path, '\\');
     AppendChars(path, RecordName);
     return path;
@@ -68,21 +67,12 @@ static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t
 static bool ParseFileValue(const ShortText& value, RecordLine& line) {
     int16_t comma = FirstPosition(value, ',');
     if (comma == 0) return false;
-    ShortText name = UpperText(SubText(value, 1, (int16_t)(comma - 1)));
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            ShortText own = TextOf(FontCatalogue[row].FileBase);
-            AppendChars(own, FontFileExtensions[file]);
-            if (!SameText(name, own)) continue;
-            int16_t at = (int16_t)(comma + 1);
-            if (!TakeNumber(value, at, 10, 10, ',', &line.Sums.Size) || at > value.Length) return false;
-            int16_t checkAt = ++at;
-            if (!TakeNumber(value, at, 16, 8, 0, &line.Sums.Check) || at - checkAt != 8) return false;
-            line.Row = row;
-            line.File = file;
-            return true;
-        }
-    return false;
+    line.Row = RowOfFontFile(SubText(value, 1, (int16_t)(comma - 1)), &line.File);
+    int16_t at = (int16_t)(comma + 1);
+    if (line.Row == 0 || !TakeNumber(value, at, 10, 10, ',', &line.Sums.Size) || at > value.Length)
+        return false;
+    int16_t checkAt = ++at;
+    return TakeNumber(value, at, 16, 8, 0, &line.Sums.Check) && at - checkAt == 8;
 }
 
 bool IsCommentedEntry(const ShortText& value) {
@@ -145,7 +135,7 @@ void ReadInstallRecord() {
     RecordedIntlLines = 0;
     RecordedComments = nullptr;
     UnrecordedLinesStay = false;
-    ShortText path = RecordPath();
+    const ShortText& path = RecordPath();
     if (!FileExists(path)) return;
     RecordFound = true;
     TextFile file;
@@ -182,7 +172,7 @@ void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) 
 
 void CarryRecordLines(SafeFile& record, bool intlRewritten) {
     RecordedIntlLines = 0;
-    ShortText path = RecordPath();
+    const ShortText& path = RecordPath();
     if (!FileExists(path)) return;
     TextFile file;
     OpenTextForReading(file, path);
@@ -215,8 +205,7 @@ void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
         for (uint8_t file = TtfFile; file <= FotFile; file++) {
             const RecordedFile& written = files[row][file];
             if (!written.Named) continue;
-            ShortText value = TextOf(FontCatalogue[row].FileBase);
-            AppendChars(value, FontFileExtensions[file]);
+            ShortText value = FontFileName(row, file);
             AppendChar(value, ',');
             AppendNumber(value, written.Sums.Size, 10, 0);
             AppendChar(value, ',');

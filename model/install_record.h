@@ -21,17 +21,15 @@
 
 #include "changes/safe_write.h"
 #include "model/catalogue.h"
+#include "model/font_directory.h"
 #include "text/digest.h"
 #include "text/short_text.h"
 #include "text/text_file.h"
 
-// The record's name in the font directory, and its full path there.
+// The record's name in the font directory, and its full path there (a program-wide
+// value, made anew from FontDirectory at each call).
 const char RecordName[] = "QORVAL.LST";
-ShortText RecordPath();
-
-// A font's two files in the font directory, by their index in a row's pair.
-const uint8_t TtfFile = 0, FotFile = 1;
-extern const char* const FontFileExtensions[2];  // ".TTF", ".FOT"
+const ShortText& RecordPath();
 
 // A file's size and the check of its bytes, as the record keeps them.
 struct FileSums {

@@ -23,17 +23,11 @@
 static_assert(sizeof(FotImage) <= TextBlockSize, "a .FOT image fits in a text block");
 static const char FotImageOwner = 0;
 
-// FontDirectory + "\" + the font's FileBase + extension.
-static ShortText FontFile(int16_t row, const char* extension) {
-    return FontFileIn(FontDirectory, row, extension);
-}
+// The font's file in FontDirectory.
+static ShortText FontFile(int16_t row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
 
 // The .TTF file a Found font is copied from: its name in the working directory.
-static ShortText SourceOf(int16_t row) {
-    ShortText source = TextOf(FontCatalogue[row].FileBase);
-    AppendChars(source, ".TTF");
-    return source;
-}
+static ShortText SourceOf(int16_t row) { return FontFileName(row, TtfFile); }
 
 bool MakeFontDirectory() {
     if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return false;  // most often it exists already
@@ -50,30 +44,35 @@ void CheckWindowsChanges() {
     CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        CheckSafeFile(FontFile(row, ".TTF"), SafeWriteRule::InPlaceWhenNew);
-        CheckSafeFile(FontFile(row, ".FOT"), SafeWriteRule::InPlaceWhenNew);
+        CheckSafeFile(FontFile(row, TtfFile), SafeWriteRule::InPlaceWhenNew);
+        CheckSafeFile(FontFile(row, FotFile), SafeWriteRule::InPlaceWhenNew);
     }
+}
+
+FileSums FotFileSums(int16_t row, const ShortText& ttfPath) {
+    FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
+    BuildFotImage(row, image);
+    PutTtfName(image, ttfPath);
+    Digest digest;
+    StartDigest(digest);
+    AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
+    ReleaseTextBlock(&FotImageOwner);
+    return SumsOf(digest);
 }
 
 void PlanFontFiles() {
     __builtin_memset(RunFiles, 0, sizeof RunFiles);
-    FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
     Digest digest;
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
-        ShortText source = SourceOf(row), target = FontFile(row, ".TTF");
+        ShortText source = SourceOf(row), target = FontFile(row, TtfFile);
         if (!IsSameFile(source, target)) {  // a font already in the font directory is not copied
             uint16_t error = DigestFile(AsDosName(source).Chars, digest);
             if (error) RunTimeError(error, "CopyFile");
             RunFiles[row][TtfFile] = {true, SumsOf(digest)};
         }
-        BuildFotImage(row, image);
-        PutTtfName(image, target);
-        StartDigest(digest);
-        AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
-        RunFiles[row][FotFile] = {true, SumsOf(digest)};
+        RunFiles[row][FotFile] = {true, FotFileSums(row, target)};
     }
-    ReleaseTextBlock(&FotImageOwner);
 }
 
 // Each font's .TTF copy and .FOT file, both read back as written, before the
@@ -87,7 +86,7 @@ static void CopyFontsAndWriteResources() {
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
         ShortText source = SourceOf(row);
-        ShortText target = FontFile(row, ".TTF");
+        ShortText target = FontFile(row, TtfFile);
         WriteChars("Copying  ");
         WriteText(source);
         WriteChars(" to  ");
@@ -96,7 +95,7 @@ static void CopyFontsAndWriteResources() {
         CopyFile(source, target);
         BuildFotImage(row, image);
         PutTtfName(image, target);
-        WriteFotFile(image, FontFile(row, ".FOT"));
+        WriteFotFile(image, FontFile(row, FotFile));
         NoteFontsCopied(++copied, due, FontDirectory);
         StopHereOnBreak();
     }

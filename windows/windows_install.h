@@ -5,6 +5,7 @@
 #ifndef QORVAL_WINDOWS_INSTALL_H
 #define QORVAL_WINDOWS_INSTALL_H
 
+#include "model/install_record.h"
 #include "text/short_text.h"
 
 // What would refuse the Windows side (a read-only WIN.INI or font file there
@@ -17,6 +18,10 @@ void SaveWinIni();
 // Makes FontDirectory; when it was made, says so ("Created:  DIR", the line left
 // open) and gives true. A directory that is there already is no failure.
 bool MakeFontDirectory();
+
+// The size and check of the .FOT file the installer writes for `row`, naming the
+// TrueType file `ttfPath`.
+FileSums FotFileSums(int16_t row, const ShortText& ttfPath);
 
 // RunFiles: each Found font's .TTF copy (unless the font is in the font directory
 // already) and its .FOT, with the sums of the bytes each will hold.

@@ -19,6 +19,7 @@
 #include "text/run_error.h"
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"
+#include "windows/windows_install.h"
 
 // What becomes of a file of the font directory that the uninstall looks at.
 enum class FileFate : uint8_t {
@@ -36,13 +37,10 @@ static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays nam
 // the files that stay named (so that a later uninstall finds them, and no line it
 // named, which may now be one of the user's of the same form, is taken then).
 static bool RecordGoes, RecordRewritten, DirectoryGoes;
-static ShortText RecordFile;     // the record's full path, while the run lasts
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
 
-static ShortText FileOf(int16_t row, uint8_t file) {
-    return FontFileIn(FontDirectory, row, FontFileExtensions[file]);
-}
+static ShortText FileOf(int16_t row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
 
 // The row of the installer's entry that `line` (read in a [fonts] body) is and
 // that the uninstall takes out, or 0. A line longer than 255 bytes is no entry the
@@ -73,27 +71,19 @@ static void NoteNamedFiles(const ShortText& line) {
     int16_t cut = 0;
     for (int16_t k = 1; k <= value.Length; k++)
         if (value.Chars[k - 1] == '\\' || value.Chars[k - 1] == '/' || value.Chars[k - 1] == ':') cut = k;
-    ShortText name = UpperText(SubText(value, (int16_t)(cut + 1), value.Length));
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            ShortText own = TextOf(FontCatalogue[row].FileBase);
-            AppendChars(own, FontFileExtensions[file]);
-            if (!SameText(name, own)) continue;
-            ShortText path = value;
-            bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' ||
-                            value.Chars[0] == '/';
-            if (!absolute) {
-                path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
-                AppendText(path, value);
-            }
-            char expanded[DosNameCapacity];
-            ShortText ownPath = FullDirectory;
-            AppendChar(ownPath, '\\');
-            AppendText(ownPath, own);
-            if (cut == 0 || DosExpandPath(AsDosName(path).Chars, expanded) != 0 ||
-                SameText(ownPath, UpperText(TextOf(expanded))))
-                StillNamed[row][file] = true;
-        }
+    uint8_t file;
+    int16_t row = RowOfFontFile(SubText(value, (int16_t)(cut + 1), value.Length), &file);
+    if (row == 0) return;
+    ShortText path = value;
+    bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/';
+    if (!absolute) {
+        path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+        AppendText(path, value);
+    }
+    char expanded[DosNameCapacity];
+    if (cut == 0 || DosExpandPath(AsDosName(path).Chars, expanded) != 0 ||
+        SameText(FontFileIn(FullDirectory, row, file), UpperText(TextOf(expanded))))
+        StillNamed[row][file] = true;
 }
 
 void FindWindowsRemovals(TextFile& winIni) {
@@ -122,19 +112,6 @@ void FindWindowsRemovals(TextFile& winIni) {
     SearchRead = winIni.Taken;
 }
 
-// The sums of what the installer writes as the .FOT of `row` here, without a record.
-static FileSums InstallersFot(int16_t row) {
-    static const char imageOwner = 0;
-    FotImage& image = *(FotImage*)TakeTextBlock(&imageOwner, "DeleteFile");
-    BuildFotImage(row, image);
-    PutTtfName(image, FileOf(row, TtfFile));
-    Digest digest;
-    StartDigest(digest);
-    AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
-    ReleaseTextBlock(&imageOwner);
-    return SumsOf(digest);
-}
-
 // What becomes of one file, with a record or without.
 static FileFate FateOf(int16_t row, uint8_t file) {
     ShortText path = FileOf(row, file);
@@ -146,7 +123,7 @@ static FileFate FateOf(int16_t row, uint8_t file) {
     if (error) RunTimeError(error, "DeleteFile");
     FileSums held = SumsOf(digest);
     bool written = RecordFound ? SameSums(held, RecordedFiles[row][file].Sums) || held.Size == 0
-                               : SameSums(held, InstallersFot(row));
+                               : SameSums(held, FotFileSums(row, FileOf(row, TtfFile)));
     if (!written) return FileFate::KeptChanged;
     return StillNamed[row][file] ? FileFate::KeptNamed : FileFate::Deleted;
 }
@@ -154,13 +131,9 @@ static FileFate FateOf(int16_t row, uint8_t file) {
 static bool IsFileToDelete(const char* name) {
     ShortText entry = TextOf(name);
     if (RecordGoes && SameText(entry, RecordName)) return true;
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            ShortText own = TextOf(FontCatalogue[row].FileBase);
-            AppendChars(own, FontFileExtensions[file]);
-            if (Fates[row][file] == FileFate::Deleted && SameText(entry, own)) return true;
-        }
-    return false;
+    uint8_t file;
+    int16_t row = RowOfFontFile(entry, &file);
+    return row > 0 && Fates[row][file] == FileFate::Deleted;
 }
 
 // True when the directory holds nothing but the files to delete, and is not the
@@ -182,7 +155,6 @@ static bool DirectoryGoesToo() {
 }
 
 void PlanFileRemovals() {
-    RecordFile = RecordPath();
     bool named = false;  // a file the record names stays while an entry names it
     for (int16_t row = 1; row <= FontCount; row++) {
         for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
@@ -205,8 +177,8 @@ void CheckWindowsRemovals() {
     for (int16_t row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
-    if (RecordGoes) CheckRemovableFile(RecordFile);
-    if (RecordRewritten) CheckSafeFile(RecordFile, SafeWriteRule::InPlaceWhenNew);
+    if (RecordGoes) CheckRemovableFile(RecordPath());
+    if (RecordRewritten) CheckSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew);
 }
 
 static void WritePathLine(const char* before, const ShortText& path, const char* after) {
@@ -225,8 +197,8 @@ void AnnounceFileRemovals() {
             if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(row, file), "");
             else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(row, file), KeptBecause[(int)fate]);
         }
-    if (RecordGoes) WritePathLine("Going to delete  ", RecordFile, "");
-    if (RecordRewritten) WritePathLine("Going to rewrite  ", RecordFile, ": it names only what stays");
+    if (RecordGoes) WritePathLine("Going to delete  ", RecordPath(), "");
+    if (RecordRewritten) WritePathLine("Going to rewrite  ", RecordPath(), ": it names only what stays");
     if (DirectoryGoes) WritePathLine("Going to remove  ", FontDirectory, "");
 }
 
@@ -276,13 +248,13 @@ static void RewriteRecord() {
             if (Fates[row][file] != FileFate::KeptNamed && Fates[row][file] != FileFate::KeptWithFot)
                 RecordedFiles[row][file].Named = false;
     WriteChars("Rewriting ");
-    WriteText(RecordFile);
+    WriteText(RecordPath());
     WriteChars(" .. ");
     SafeFile& record = BeginRecord();
     WriteFileRecordLines(record, RecordedFiles);
     FinishSafeFile(record);
     WriteLine("Done");
-    NoteWritten(RecordFile);
+    NoteWritten(RecordPath());
     StopHereOnBreak();
 }
 
@@ -295,10 +267,10 @@ void DeleteFontFiles() {
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted, due);
     if (RecordGoes && RecordedFileAppeared()) {
-        WritePathLine("Keeping  ", RecordFile, ": a file it names is there after all");
+        WritePathLine("Keeping  ", RecordPath(), ": a file it names is there after all");
         return;
     }
-    if (RecordGoes) DeleteOne(RecordFile, deleted, due);
+    if (RecordGoes) DeleteOne(RecordPath(), deleted, due);
     if (RecordRewritten) RewriteRecord();
     if (!DirectoryGoes) return;
     if (!RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) {
