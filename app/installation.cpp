@@ -6,6 +6,7 @@
 #include "app/maker.h"
 #include "app/plan.h"
 #include "changes/held_break.h"
+#include "model/catalogue.h"
 #include "model/run_state.h"
 #include "netscape/font_survey.h"
 #include "netscape/intl_rewriter.h"
@@ -76,6 +77,23 @@ static void HintWinIniOffPath() {
     DosHintFileOffPath("WIN.INI", found);
 }
 
+// True when none of the six fonts is here or installed: the run has nothing to
+// work with.
+static bool NoFontHereOrInstalled() {
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found || FontCatalogue[row].Installed) return false;
+    return true;
+}
+
+// Where the run looked for the fonts, and where to start it instead.
+static void StopWithoutFonts() {
+    char current[DosNameCapacity];
+    DosCurrentDirectory(current);
+    WriteErrorLine("No font of this program in ", TextOf(current),
+                   ", start QORVAL in the directory that holds the .TTF files");
+    RunExitCode = ExitStoppedBeforeWork;
+}
+
 bool FindWinIni() {
     WinIniPath = FindOnPath(TextOf("WIN.INI"));
     if (WinIniPath.Length > 0) return true;
@@ -90,10 +108,12 @@ void RunInstallation() {
     SurveyWindows();
     if (NetscapeIniPath.Length > 0) SurveyNetscape();
     PlanInstallation();
-    if (WindowsChangeDue || NetscapeChangeDue)
+    if (WindowsChangeDue || NetscapeChangeDue) {
         ConfirmChanges();
-    else
+    } else {
+        if (NoFontHereOrInstalled()) StopWithoutFonts();
         WaitForKey();
+    }
     if (!WindowsChangeDue && !NetscapeChangeDue) return;
     HoldBreakForChanges();
     if (WindowsChangeDue) InstallFontsInWindows();
