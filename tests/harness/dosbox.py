@@ -237,14 +237,14 @@ def _command(program, args, control, capture_errors=False):
     return '%s < %sKEYS.TXT > %sOUT.TXT' % (typed, control, control)
 
 
+# ERRFILE.COM: a program run with its handle 2 on a file.
 ERRFILE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'errfile.S')
 
 
-def assemble_errfile(target):
-    """ERRFILE.COM (errfile.S: a program run with its handle 2 on a file) at `target`,
-    with the host's as and ld."""
+def assemble_com(source, target):
+    """A .COM program at `target` from a GNU assembler source, with the host's as and ld."""
     obj = target + '.o'
-    for command in (['as', '--32', '-o', obj, ERRFILE_SOURCE],
+    for command in (['as', '--32', '-o', obj, source],
                     ['ld', '-m', 'elf_i386', '--oformat', 'binary', '-Ttext', '0x100',
                      '-e', '_start', '-o', target, obj]):
         done = subprocess.run(command, capture_output=True)
@@ -326,7 +326,7 @@ def run(binary, setup, workdir, capture_errors=False):
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
         f.write(setup.keys)
     if capture_errors:
-        assemble_errfile(os.path.join(control, 'ERRFILE.COM'))
+        assemble_com(ERRFILE_SOURCE, os.path.join(control, 'ERRFILE.COM'))
     c = CONTROL_DRIVE + ':\\'
     lines = ['@echo off', 'ver set %d %d' % (major, minor),
              'SET PATH=' + (setup.path if setup.path is not None else ''),
