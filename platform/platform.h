@@ -111,7 +111,8 @@ void DosHintFileOffPath(const char* name, const char* directory);
 // Words for the person at the keyboard that are no part of the console text, on
 // standard error (DOS: handle 2), so that they reach the screen when standard
 // output is redirected and standard output keeps its bytes. The console output
-// held so far is written out first, so the two come in the order they were written.
+// held so far is written out first where both reach the screen, so the two show
+// in the order they were written.
 // The bytes are CP862 with CR LF, as the console's; the host converts them as it
 // converts the console.
 void DosWriteError(const void* bytes, uint16_t count);

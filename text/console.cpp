@@ -17,22 +17,36 @@ static const char MoreWiped[] = "\r          \r";
 
 static bool PagePauses;     // asked for, and the console is a person's
 static uint16_t RowsEnded;  // since the page began
-static uint8_t Column;      // of the cursor in its row
+static uint16_t Column;     // of the cursor in its row
 
-// Where the cursor goes as `bytes` reach the screen: a carriage return goes back
-// to the row's start, a line feed ends the row, a printable byte takes a column.
-static void FollowCursor(const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; i++) {
-        uint8_t b = bytes[i];
-        if (b == '\r') {
-            Column = 0;
-        } else if (b == '\n') {
-            RowsEnded++;
-        } else if (b >= ' ' && ++Column == ScreenColumns) {
-            Column = 0;
-            RowsEnded++;
-        }
+static void PauseForKey();
+
+// Every byte for the screen comes here, on its stream, after the pause a full
+// page asks for.
+static void Put(const void* bytes, uint16_t count, bool toErrors) {
+    if (PagePauses && RowsEnded >= PageRows) PauseForKey();
+    if (toErrors)
+        DosWriteError(bytes, count);
+    else
+        DosWriteConsole(bytes, count);
+}
+
+// Bytes that each take a column (the core's texts hold no line ends): a row
+// written full ends at once.
+static void PutText(const void* bytes, uint8_t count, bool toErrors) {
+    if (count == 0) return;
+    Put(bytes, count, toErrors);
+    Column = (uint16_t)(Column + count);
+    while (Column >= ScreenColumns) {
+        Column = (uint16_t)(Column - ScreenColumns);
+        RowsEnded++;
     }
+}
+
+static void PutLineEnd(bool toErrors) {
+    Put("\r\n", 2, toErrors);
+    Column = 0;
+    RowsEnded++;
 }
 
 // "-- more --" and a key; the prompt is wiped and a new page begins. Ctrl-C
@@ -51,26 +65,20 @@ static void PauseForKey() {
     RowsEnded = 0;
 }
 
-// Every byte for the screen comes here, on its stream, after the pause a full
-// page asks for.
-static void Put(const void* bytes, uint16_t count, bool toErrors) {
-    if (count == 0) return;
-    if (PagePauses && RowsEnded >= PageRows) PauseForKey();
-    if (toErrors)
-        DosWriteError(bytes, count);
-    else
-        DosWriteConsole(bytes, count);
-    FollowCursor((const uint8_t*)bytes, count);
-}
-
-void WriteText(const ShortText& text) { Put(text.Chars, text.Length, false); }
+void WriteText(const ShortText& text) { PutText(text.Chars, text.Length, false); }
 
 // The bytes up to the NUL, at most 255 of them, as WriteText(TextOf(chars)) would.
-void WriteChars(const char* chars) { Put(chars, CharsLength(chars), false); }
+void WriteChars(const char* chars) { PutText(chars, CharsLength(chars), false); }
 
-void WriteChar(uint8_t c) { Put(&c, 1, false); }
+// The bell takes no column.
+void WriteChar(uint8_t c) {
+    if (c < ' ')
+        Put(&c, 1, false);
+    else
+        PutText(&c, 1, false);
+}
 
-void EndLine() { WriteChars("\r\n"); }
+void EndLine() { PutLineEnd(false); }
 
 void WriteLine(const char* chars) {
     WriteChars(chars);
@@ -93,25 +101,28 @@ void WriteNumber(int16_t value) {
     WriteChars(digits + n);
 }
 
-static void PutError(const char* chars) { Put(chars, CharsLength(chars), true); }
-
-// The console's line left open (a question) is ended on the error stream.
-static void StartErrorLine() {
-    if (Column > 0) PutError("\r\n");
-}
-
+// One line on the error stream, `before`, `text` and `after` (cut at a text's
+// 255 bytes), in one write: the console's line left open (a question) is ended
+// there first.
 void WriteErrorLine(const char* before, const ShortText& text, const char* after) {
-    StartErrorLine();
-    PutError(before);
-    Put(text.Chars, text.Length, true);
-    PutError(after);
-    PutError("\r\n");
+    if (Column > 0) PutLineEnd(true);
+    uint8_t line[ShortTextCapacity + 2];
+    uint8_t length = 0;
+    auto hold = [&line, &length](const void* bytes, uint8_t count) {
+        if (count > ShortTextCapacity - length) count = (uint8_t)(ShortTextCapacity - length);
+        __builtin_memcpy(line + length, bytes, count);
+        length = (uint8_t)(length + count);
+    };
+    hold(before, CharsLength(before));
+    hold(text.Chars, text.Length);
+    hold(after, CharsLength(after));
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    Put(line, (uint16_t)(length + 2), true);
+    RowsEnded = (uint16_t)(RowsEnded + 1 + length / ScreenColumns);
 }
 
-void SayNothingChanged() {
-    StartErrorLine();
-    PutError("Nothing was changed.\r\n");
-}
+void SayNothingChanged() { WriteErrorLine("Nothing was changed.", ShortText{}, ""); }
 
 uint8_t ReadKey() {
     RowsEnded = 0;

@@ -85,9 +85,11 @@ uint8_t DosReadKey() {
 }
 
 // Handle 2 is the screen when COMMAND.COM redirects standard output; it may be
-// a file too, on a drive the program writes.
+// a file too, on a drive the program writes. The console output held so far goes
+// out first when it is for the screen too: on a redirected standard output the
+// order of the two is seen nowhere, and the held bytes wait for a larger write.
 void DosWriteError(const void* bytes, uint16_t count) {
-    DosFlushConsole();
+    if (OutputIsScreen) DosFlushConsole();
     NoteWrite(count);
     DosRegisters r = {.ax = 0x4000, .bx = 2, .cx = count, .dx = Near(bytes)};
     CallDos(r);
