@@ -101,21 +101,21 @@ void WriteNumber(int16_t value) {
     WriteChars(digits + n);
 }
 
-// One line on the error stream, `before`, `text` and `after` (cut at a text's
-// 255 bytes), in one write: the console's line left open (a question) is ended
-// there first.
+// Bytes added to a line being made, as many as its 255 bytes have room for.
+static uint8_t AddToLine(uint8_t* line, uint8_t length, const void* bytes, uint8_t count) {
+    if (count > ShortTextCapacity - length) count = (uint8_t)(ShortTextCapacity - length);
+    __builtin_memcpy(line + length, bytes, count);
+    return (uint8_t)(length + count);
+}
+
+// One line on the error stream, `before`, `text` and `after`, in one write: the
+// console's line left open (a question) is ended there first.
 void WriteErrorLine(const char* before, const ShortText& text, const char* after) {
     if (Column > 0) PutLineEnd(true);
     uint8_t line[ShortTextCapacity + 2];
-    uint8_t length = 0;
-    auto hold = [&line, &length](const void* bytes, uint8_t count) {
-        if (count > ShortTextCapacity - length) count = (uint8_t)(ShortTextCapacity - length);
-        __builtin_memcpy(line + length, bytes, count);
-        length = (uint8_t)(length + count);
-    };
-    hold(before, CharsLength(before));
-    hold(text.Chars, text.Length);
-    hold(after, CharsLength(after));
+    uint8_t length = AddToLine(line, 0, before, CharsLength(before));
+    length = AddToLine(line, length, text.Chars, text.Length);
+    length = AddToLine(line, length, after, CharsLength(after));
     line[length] = '\r';
     line[length + 1] = '\n';
     Put(line, (uint16_t)(length + 2), true);

@@ -12,7 +12,8 @@ page are read against the sources and the built QORVAL.EXE:
 - the size on disk and the conventional memory against the MZ header, and the
   memory figure against a run in DOSBox: QORVAL /? runs with that many KB free
   (DOSBox's LOADFIX takes the rest) and DOS refuses it with 2 KB less;
-- README.md's column figure for README.TXT against README.TXT's widest line;
+- README.md's column figure for README.TXT against README.TXT's widest line, and
+  the free disk space the two ask for (the same words);
 - the six file names against the catalogue;
 - the DOS build flags HACKING.md gives against CMakeLists.txt's, and README.md's
   mlterm command against the one the terminal test starts.
@@ -197,6 +198,12 @@ def check(exe, version):
     if not columns or int(columns.group(1)) != widest:
         problems.append('README.md gives README.TXT %s columns; its widest line has %d'
                         % (columns.group(1) if columns else 'no figure of', widest))
+
+    space = re.search(r'free disk space: (beside WIN\.INI .*? files)\.', readme_txt, re.S)
+    told = ' '.join(space.group(1).split()) if space else None
+    if not told or told not in ' '.join(section(readme, '## When something goes wrong')
+                                        .replace('`', '').split()):
+        problems.append('README.md does not ask for the free space README.TXT does: %r' % told)
 
     catalogue = re.findall(r'\{"([A-Z0-9]+)", "[^"]+", \{', read('model', 'catalogue.cpp'))
     if len(catalogue) != 6:
