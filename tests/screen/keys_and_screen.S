@@ -1,12 +1,11 @@
 # keys_and_screen.S: two small programs for a DOS program that reads its keys from
 # the keyboard and writes on the screen, run without a person:
 #   KEYS.COM ABC    puts the keys A, B, C into the BIOS keyboard buffer (INT 16h
-#                   05h), at most 15; "^" stands for Ctrl-C, "~" for the cursor-up
-#                   key (a key without a character)
+#                   05h), at most 15; "^" stands for Ctrl-C
 #   SCREEN.COM      writes the text screen as it stands (80x25 cells of a character
 #                   and its attribute, B800:0000) to Y:\SCREEN.BIN
-# Both are this one image: the entry jumps on the first letter of the command tail
-# (" S..." for SCREEN); built at 100h.
+# Both are this one image, built at 100h: with keys in its command tail it puts
+# them in the buffer, without any it writes the screen out.
     .code16
     .text
     .globl _start
@@ -22,10 +21,7 @@ _start:
     cmpb $'^', %al
     jne 2f
     movb $3, %cl
-2:  cmpb $'~', %al
-    jne 3f
-    movw $0x4800, %cx
-3:  movb $0x05, %ah
+2:  movb $0x05, %ah
     int $0x16
     jmp 1b
 9:  ret
