@@ -24,12 +24,12 @@ mode=
 case $# in
     0) ;;
     1) mode=$1 ;;
-    *) echo "sample.sh: one option at most" >&2; usage >&2; exit 2 ;;
+    *) echo "sample.sh: one option at most" >&2; usage >&2; exit 64 ;;
 esac
 case "$mode" in
     ""|--again|--dosbox) ;;
     -h|--help) usage; exit 0 ;;
-    *) echo "sample.sh: unknown option: $mode" >&2; usage >&2; exit 2 ;;
+    *) echo "sample.sh: unknown option: $mode" >&2; usage >&2; exit 64 ;;
 esac
 
 . scripts/packages.sh
@@ -47,9 +47,9 @@ fi
 if [ "$mode" = "--dosbox" ]; then
     ensure_packages dosbox
     cp build/QORVAL.EXE "$disk/FONTS/QORVAL.EXE"
-    # DOSBox never runs C:\AUTOEXEC.BAT, so the PATH is set here.
+    # DOSBox never runs C:\AUTOEXEC.BAT, so the PATH is set here, its own Z:\ kept.
     exec dosbox -c "mount c $(pwd)/$disk" -c "c:" \
-        -c "SET PATH=C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE" -c "cd \\FONTS" -c "QORVAL"
+        -c "SET PATH=C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE;%PATH%" -c "cd \\FONTS" -c "QORVAL"
 fi
 
 # The PATH comes from the disk's AUTOEXEC.BAT.

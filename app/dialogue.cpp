@@ -63,19 +63,26 @@ void ConfirmChanges() {
     WriteChars("Please confirm (Y/N) ?  ");
     uint8_t key;
     for (;;) {
-        key = DosReadKey();
+        key = ReadKey();
         if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') break;
-        if (key == CtrlC) DosExit(0);
+        if (key == CtrlC) {
+            SayNothingChanged();
+            DosExit(0);
+        }
         WriteChar(Bell);
     }
+    PauseAtFullPages(false);  // the changes' lines follow without a stop
     WriteChar(key);
     EndLine();
-    if (key == 'n' || key == 'N') WindowsChangeDue = NetscapeChangeDue = FontFilesDue = false;
+    if (key == 'n' || key == 'N') {
+        WindowsChangeDue = NetscapeChangeDue = FontFilesDue = false;
+        SayNothingChanged();
+    }
 }
 
 void WaitForKey() {
     EndLine();
     WriteChars("Press any key to continue ...  ");
-    DosReadKey();
+    ReadKey();
     EndLine();
 }

@@ -8,6 +8,7 @@
 #include "app/win_ini_search.h"
 #include "changes/held_break.h"
 #include "changes/safe_check.h"
+#include "model/catalogue.h"
 #include "model/font_directory.h"
 #include "model/install_record.h"
 #include "model/run_state.h"
@@ -84,12 +85,30 @@ void MakeInstallChanges() {
     ReleaseBreak();
 }
 
+// True when none of the six fonts is here or installed: the run has nothing to
+// work with.
+static bool NoFontHereOrInstalled() {
+    for (int16_t row = 1; row <= FontCount; row++)
+        if (FontCatalogue[row].Found || FontCatalogue[row].Installed) return false;
+    return true;
+}
+
+// Where the run looked for the fonts, and where to start it instead.
+static void StopWithoutFonts() {
+    char current[DosNameCapacity];
+    DosCurrentDirectory(current);
+    WriteErrorLine("No font of this program in ", TextOf(current),
+                   ", start QORVAL in the directory that holds the .TTF files");
+    RunExitCode = ExitStoppedBeforeWork;
+}
+
 void RunInstallation() {
     if (!FindWinIni()) return;
     SurveyWindows();
     if (NetscapeIniPath.Length > 0) SurveyNetscape();
     PlanInstallation();
     if (!WindowsChangeDue && !NetscapeChangeDue) {
+        if (NoFontHereOrInstalled()) StopWithoutFonts();
         WaitForKey();
         return;
     }

@@ -110,6 +110,7 @@ static void WriteClosingLines() {
 
 void RunMain() {
     ShowUsageWhenAsked();
+    PauseAtFullPages(true);  // until the question is answered
     InitialiseRun();
     CheckOwnName();
     bool uninstall = UninstallAsked();

@@ -3,13 +3,16 @@
 six culmus fonts, as ./sample.sh makes it) into a FAT disk image, beside the same
 install into a drive folder in the same run. Each run gets a fresh copy of its disk;
 the figure is the median wall time of the `qorval` process over the runs. The goal
-for the image: at most 1 s.
+for the image: at most 1 s. One more install on the 8 MB image runs under strace,
+which counts the mtools commands it starts (execve) and those that change the
+image (every command but mdir, the listings).
 
   bench/image_install.py [--host build/qorval] [--runs 5]
 """
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -62,6 +65,17 @@ def timed(command):
     return elapsed
 
 
+def mtools_commands(qorval, image, options, work):
+    """(all, writing): the mtools commands one install on `image` starts."""
+    trace = os.path.join(work, 'execve.txt')
+    subprocess.run(['strace', '-f', '-qq', '-e', 'trace=execve', '-o', trace,
+                    qorval, '--drive', 'C=' + image] + options,
+                   input=b'Y', capture_output=True, check=True)
+    with open(trace) as f:
+        tools = re.findall(r'execve\("[^"]*/(m[a-z]+)".* = 0$', f.read(), re.M)
+    return len(tools), len([t for t in tools if t != 'mdir'])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--host', default=os.path.join(ROOT, 'build', 'qorval'))
@@ -93,6 +107,11 @@ def main():
                   % (what, statistics.median(values), min(values), max(values)))
         worst = max(statistics.median(v) for w, v in times.items() if w != 'drive folder')
         print('goal for an image: at most 1 s: %s' % ('met' if worst <= 1.0 else 'NOT met'))
+        image = os.path.join(work, 'run.img')
+        shutil.copyfile(os.path.join(work, 'sample-%s.img' % IMAGES[0][1]), image)
+        commands, writing = mtools_commands(qorval, image, options, work)
+        print('mtools commands of one install on the %s: %d, %d of them changing the image'
+              % (IMAGES[0][0], commands, writing))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -13,7 +13,10 @@ void LocateNetscapeIni(TextFile& winIni) {
     WriteText(WinIniPath);
     WriteLine(" ..");
     ShortText line;
-    if (!SeekEntry(winIni, "ini=", 3, line)) return;
+    if (!SeekEntry(winIni, "ini=", 3, line)) {
+        WriteErrorLine("Netscape is left alone: ", WinIniPath, " has no [netscape] ini= entry");
+        return;
+    }
     NetscapeIniPath = EntryValue(line);
     WriteChars("Found NETSCAPE.INI file name .. ");
     WriteText(NetscapeIniPath);

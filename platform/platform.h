@@ -112,6 +112,19 @@ uint8_t DosReadKey();
 // empty.
 void DosHintFileOffPath(const char* name, const char* directory);
 
+// Words for the person at the keyboard that are no part of the console text, on
+// standard error (DOS: handle 2), so that they reach the screen when standard
+// output is redirected and standard output keeps its bytes. The console output
+// held so far is written out first where both reach the screen, so the two show
+// in the order they were written.
+// The bytes are CP862 with CR LF, as the console's; the host converts them as it
+// converts the console.
+void DosWriteError(const void* bytes, uint16_t count);
+
+// True when both the keys (standard input) and the output (standard output) are
+// the console: a person reads the screen as it is written.
+bool DosConsoleIsInteractive();
+
 // The command tail: what follows the program's name on its command line, as typed.
 uint16_t DosCommandTail(char* out, uint16_t capacity);
 

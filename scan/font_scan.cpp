@@ -143,6 +143,12 @@ static void ListFoundFile(const FoundFile& file) {
     }
     WriteText(line);
     EndLine();
+    if (row == 0) {
+        ShortText name;
+        name.Length = file.NameLength;
+        __builtin_memcpy(name.Chars, file.Name, name.Length);
+        WriteErrorLine("", name, " is not one of the six fonts of this program: it is left alone");
+    }
 }
 
 void ListFontFiles() {

@@ -84,6 +84,20 @@ uint8_t DosReadKey() {
     return (uint8_t)r.ax;
 }
 
+// Handle 2 is the screen when COMMAND.COM redirects standard output; it may be
+// a file too, on a drive the program writes. The console output held so far goes
+// out first when it is for the screen too: on a redirected standard output the
+// order of the two is seen nowhere, and the held bytes wait for a larger write.
+void DosWriteError(const void* bytes, uint16_t count) {
+    if (OutputIsScreen) DosFlushConsole();
+    NoteWrite(count);
+    DosRegisters r = {.ax = 0x4000, .bx = 2, .cx = count, .dx = Near(bytes)};
+    CallDos(r);
+}
+
+// Standard output the screen (asked at start-up) and standard input its keyboard.
+bool DosConsoleIsInteractive() { return OutputIsScreen && (DeviceBits(0) & 0x01) != 0; }
+
 // The hint goes to handle 2, which COMMAND.COM leaves on the screen when it
 // redirects standard output, in one screen line: "WIN.INI is not in this directory
 // nor on the PATH: SET PATH=C:\WINDOWS;%PATH%".

@@ -22,6 +22,7 @@ static struct termios SavedTerminal;
 static volatile sig_atomic_t TerminalRaw = 0;
 static volatile sig_atomic_t BreakHeld = 0, BreakCame = 0;
 static std::string* Capture = nullptr;
+static std::string* ErrorCapture = nullptr;
 static bool KeysFromText = false;
 static std::string KeyText;
 static size_t KeyNext = 0;
@@ -49,6 +50,8 @@ static const uint16_t Cp862[128] = {
 };
 
 void HostCaptureConsole(std::string* sink) { Capture = sink; }
+
+void HostCaptureErrors(std::string* sink) { ErrorCapture = sink; }
 
 void HostSetKeys(const std::string& keys) {
     KeysFromText = !keys.empty();
@@ -78,9 +81,9 @@ static bool LineStartHeld = true;
 const uint16_t LeftToRightMark = 0x200E, LeftToRightOverride = 0x202D,
                PopDirectionalFormatting = 0x202C;
 
-static void WriteAll(const char* bytes, size_t count) {
+static void WriteAll(const char* bytes, size_t count, int fd = 1) {
     while (count > 0) {
-        ssize_t n = write(1, bytes, count);
+        ssize_t n = write(fd, bytes, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
@@ -201,6 +204,65 @@ void DosWriteConsole(const void* bytes, uint16_t count) {
 }
 
 void FlushConsoleOutput() { WriteOutConsole(); }
+
+// The UTF-8 form of whole lines for standard error, as the console's: CR LF as
+// LF, each run of Hebrew letters wrapped in LEFT-TO-RIGHT OVERRIDE ... POP
+// DIRECTIONAL FORMATTING, and a line that holds Hebrew begun with LEFT-TO-RIGHT MARK.
+static std::string ErrorLinesAsUtf8(const unsigned char* bytes, uint16_t count) {
+    std::string out;
+    auto put = [&out](uint16_t u) {
+        if (u < 0x80) {
+            out += (char)u;
+        } else if (u < 0x800) {
+            out += (char)(0xC0 | u >> 6);
+            out += (char)(0x80 | (u & 0x3F));
+        } else {
+            out += (char)(0xE0 | u >> 12);
+            out += (char)(0x80 | (u >> 6 & 0x3F));
+            out += (char)(0x80 | (u & 0x3F));
+        }
+    };
+    auto isLetter = [](unsigned char b) { return b >= 0x80 && b <= 0x9A; };
+    uint16_t start = 0;
+    while (start < count) {
+        uint16_t end = start;
+        while (end < count && bytes[end] != '\n') end++;
+        uint16_t last = end;  // the line's bytes before its CR LF
+        if (last < count && last > start && bytes[last - 1] == '\r') last--;
+        bool hebrew = false;
+        for (uint16_t i = start; i < last; i++) hebrew = hebrew || isLetter(bytes[i]);
+        if (hebrew) put(LeftToRightMark);
+        bool inRun = false;
+        for (uint16_t i = start; i < last; i++) {
+            if (isLetter(bytes[i]) != inRun) {
+                inRun = !inRun;
+                put(inRun ? LeftToRightOverride : PopDirectionalFormatting);
+            }
+            put(bytes[i] < 0x80 ? bytes[i] : Cp862[bytes[i] - 0x80]);
+        }
+        if (inRun) put(PopDirectionalFormatting);
+        if (end < count) out += '\n';
+        start = (uint16_t)(end + 1);
+    }
+    return out;
+}
+
+// After the console output that waits (a held line start only when it holds
+// bytes: an empty one keeps waiting for the next line's mark).
+void DosWriteError(const void* bytes, uint16_t count) {
+    if (LineStartLength > 0) ReleaseLineStart();
+    FlushConsole();
+    const unsigned char* b = (const unsigned char*)bytes;
+    std::string text = Utf8 ? ErrorLinesAsUtf8(b, count) : std::string((const char*)b, count);
+    if (ErrorCapture) {
+        *ErrorCapture += text;
+        return;
+    }
+    WriteAll(text.data(), text.size(), 2);
+}
+
+// The keys come from a person at a terminal, who reads the output there.
+bool DosConsoleIsInteractive() { return !KeysFromText && !Capture && isatty(0) && isatty(1); }
 
 void FinishConsoleOutput() {
     if (CrHeld) Put('\r');

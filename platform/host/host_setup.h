@@ -55,6 +55,8 @@ void HostCatchBreak();
 void HostResetMemory();
 // Tests: collect console output in `sink` instead of writing it (null: stop).
 void HostCaptureConsole(std::string* sink);
+// Tests: collect standard error's words (DosWriteError) in `sink` (null: stop).
+void HostCaptureErrors(std::string* sink);
 // Tests: keys come from this text instead of standard input.
 void HostSetKeys(const std::string& keys);
 

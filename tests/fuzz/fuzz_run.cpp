@@ -106,7 +106,9 @@ int HostMain(int argc, char** argv);
 static RunResult RunProgram(bool uninstall = false) {
     static std::string console;  // static: a longjmp skips the destructors of locals
     static std::string drive;
+    static std::string errors;  // the words on standard error, kept out of the fuzzer's log
     console.clear();
+    errors.clear();
     drive = "C=" + Root;
     char* argv[] = {(char*)"qorval", (char*)"--drive", (char*)drive.c_str(), (char*)"--cd",
                     (char*)"C:\\FONTS", (char*)"--dos-version", (char*)"6.22", (char*)"--program",
@@ -117,9 +119,11 @@ static RunResult RunProgram(bool uninstall = false) {
     HostResetMemory();
     HostSetKeys("Y");
     HostCaptureConsole(&console);
+    HostCaptureErrors(&errors);
     int code = setjmp(RunEnd);
     if (code == 0) HostMain(argc, argv);
     HostCaptureConsole(nullptr);
+    HostCaptureErrors(nullptr);
     // The handles a run that ended early left open.
     for (uint16_t handle = 5; handle < 5 + 64; handle++) DosClose(handle);
     return RunResult{code - 1, console};

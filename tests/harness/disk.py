@@ -11,7 +11,9 @@ and its attributes as a string of letters ('r' read-only, 'h' hidden, 's' system
 
 A run is described by a Setup (the drives, the DOS set-up, the keys); each backend's
 `run(binary, setup, workdir)` builds the drives under `workdir`, runs the program and
-returns a Result: the console bytes, the exit code and the tree of every built drive.
+returns a Result: the console bytes, the exit code, the tree of every built drive and
+the program's words on standard error (without the hint of a WIN.INI off the PATH,
+whose words are each program's own).
 """
 
 import os
@@ -23,7 +25,8 @@ DOS_VERSION = re.compile(r'^(\d+)\.(\d+)$')
 
 Entry = namedtuple('Entry', 'data attrs')  # data: bytes, or None for a directory
 # drives: letter -> tree of every drive built for the run (None: not read back).
-Result = namedtuple('Result', 'console exit_code drives', defaults=(None,))
+# errors: the bytes on standard error (None: not taken).
+Result = namedtuple('Result', 'console exit_code drives errors', defaults=(None, None))
 
 # One drive of a run. folder/attributes/order: the disk built for the run (order: DOS
 # paths put on the disk first, in that order, as its directory order). size: 'normal'

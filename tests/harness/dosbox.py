@@ -225,12 +225,36 @@ def _exit_code_lines(exit_file):
     return lines + [':END']
 
 
-def _command(program, args, control):
+def _command(program, args, control, capture_errors=False):
     if not _TAIL.match(args) or _TAIL_REFUSED.search(args):
         raise HarnessError('a command tail of printable ASCII without < > | %%, at most 126 '
                            'characters, not %r' % args)
     typed = program + (' ' + args if args else '')
+    if capture_errors:
+        if '.' not in program.rsplit('\\', 1)[-1]:
+            raise HarnessError('EXEC takes a program name with its extension, not %r' % program)
+        typed = '%sERRFILE.COM %sERR.TXT %s' % (control, control, typed)
     return '%s < %sKEYS.TXT > %sOUT.TXT' % (typed, control, control)
+
+
+# ERRFILE.COM: a program run with its handle 2 on a file.
+ERRFILE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'errfile.S')
+
+
+def assemble_com(source, target):
+    """A .COM program at `target` from a GNU assembler source, with the host's as and ld."""
+    obj = target + '.o'
+    for command in (['as', '--32', '-o', obj, source],
+                    ['ld', '-m', 'elf_i386', '--oformat', 'binary', '-Ttext', '0x100',
+                     '-e', '_start', '-o', target, obj]):
+        done = subprocess.run(command, capture_output=True)
+        if done.returncode != 0:
+            raise HarnessError('%s failed: %s' % (command[0], done.stderr.decode(errors='replace')))
+    os.remove(obj)
+
+
+# The DOS program's hint of a WIN.INI off the PATH (its words differ from the host's).
+DOS_WIN_INI_HINT = re.compile(rb'WIN\.INI is not in this directory nor on the PATH: [^\r\n]*\r\n')
 
 
 def _mount_line(letter, image, disk):
@@ -274,13 +298,16 @@ def run_headless(autoexec, workdir, timeout, cycles='max'):
         raise HarnessError('DOSBox did not end within %g s (the program hangs?)' % timeout)
 
 
-def run(binary, setup, workdir):
+def run(binary, setup, workdir, capture_errors=False):
     """Runs `binary` in headless DOSBox on the drives of `setup` (see disk.py), built
     as images under `workdir`: it is copied into the current directory under the name
     `setup.program` first (none given: `setup.program` is typed as it stands). With
     `setup.free`, the current drive is then filled but for about that many bytes
-    (FILLER.BIN in its root, left out when read back). Returns a Result; a run that
-    does not end within the timeout raises HarnessError."""
+    (FILLER.BIN in its root, left out when read back). With `capture_errors` the
+    program runs under ERRFILE.COM, its handle 2 on a file, and the Result holds
+    those bytes (without the hint of a WIN.INI off the PATH); otherwise handle 2 is
+    the screen. Returns a Result; a run that does not end within the timeout raises
+    HarnessError."""
     major, minor = dos_version(setup.dos)
     drive, directory = split_cd(setup.cd)
     if drive not in setup.drives:
@@ -298,10 +325,13 @@ def run(binary, setup, workdir):
     os.makedirs(control)
     with open(os.path.join(control, 'KEYS.TXT'), 'wb') as f:
         f.write(setup.keys)
+    if capture_errors:
+        assemble_com(ERRFILE_SOURCE, os.path.join(control, 'ERRFILE.COM'))
     c = CONTROL_DRIVE + ':\\'
     lines = ['@echo off', 'ver set %d %d' % (major, minor),
              'SET PATH=' + (setup.path if setup.path is not None else ''),
-             drive + ':', 'cd \\' + directory, _command(setup.program, setup.args, c)]
+             drive + ':', 'cd \\' + directory,
+             _command(setup.program, setup.args, c, capture_errors)]
     lines += _exit_code_lines(c + 'EXIT.TXT') + ['exit']
     with open(os.path.join(control, 'RUN.BAT'), 'wb') as f:
         f.write(_batch(lines))
@@ -314,8 +344,12 @@ def run(binary, setup, workdir):
             console = f.read()
         with open(os.path.join(control, 'EXIT.TXT'), 'rb') as f:
             exit_code = int(f.read().strip())
+        errors = None
+        if capture_errors:
+            with open(os.path.join(control, 'ERR.TXT'), 'rb') as f:
+                errors = DOS_WIN_INI_HINT.sub(b'', f.read(), 1)
     except (OSError, ValueError) as error:
         raise HarnessError('DOSBox left no console or exit code: %s' % error)
     trees = {letter: read_tree(images[letter], leave_out[letter])
              for letter, disk in setup.drives.items() if disk.image is None}
-    return Result(console, exit_code, trees)
+    return Result(console, exit_code, trees, errors)

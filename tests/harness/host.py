@@ -83,11 +83,13 @@ def tail_options(args):
     return options
 
 
-def run_edition(binary, drives, setup):
+def run_edition(binary, drives, setup, screen=False):
     """Runs the host edition with `drives` (letter -> what --drive maps it to: a folder
-    or a disk image) and the DOS set-up of `setup`. Returns the finished process; a
-    run that hangs or writes to standard error raises HarnessError, but for the one
-    line of the hint that follows "Cannot find  WIN.INI, aborting"."""
+    or a disk image) and the DOS set-up of `setup`. Returns the finished process, its
+    `errors` the bytes of standard error without the one line of the hint that
+    follows "Cannot find  WIN.INI, aborting"; with `screen`, standard error goes into
+    standard output, in the order the two reach a screen. A run that hangs raises
+    HarnessError."""
     command = [binary]
     for letter, place in sorted(drives.items()):
         command += ['--drive', '%s=%s' % (letter, place)]
@@ -96,14 +98,15 @@ def run_edition(binary, drives, setup):
     command += tail_options(setup.args)
     timeout = setup.timeout or TIMEOUT
     try:
-        done = subprocess.run(command, input=setup.keys, capture_output=True, timeout=timeout)
+        done = subprocess.run(command, input=setup.keys, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT if screen else subprocess.PIPE,
+                              timeout=timeout)
     except subprocess.TimeoutExpired:
         raise HarnessError('%s did not end within %g s (the program hangs?)' % (binary, timeout))
-    hint = WIN_INI_HINT % (setup.path or '')
-    if done.stderr and not (b'Cannot find  WIN.INI, aborting\r\n' in done.stdout
-                            and done.stderr.decode(errors='replace') == hint):
-        raise HarnessError('%s wrote to standard error: %s'
-                           % (binary, done.stderr.decode(errors='replace')))
+    done.errors = done.stderr or b''
+    hint = (WIN_INI_HINT % (setup.path or '')).encode()
+    if b'Cannot find  WIN.INI, aborting\r\n' in done.stdout and hint in done.errors:
+        done.errors = done.errors.replace(hint, b'', 1)
     return done
 
 
@@ -124,4 +127,4 @@ def run(binary, setup, workdir):
     done = run_edition(binary, drives, setup)
     trees = {letter: read_folder_tree(folder, [own] if letter == drive else [])
              for letter, folder in drives.items()}
-    return Result(done.stdout, done.returncode, trees)
+    return Result(done.stdout, done.returncode, trees, done.errors)

@@ -60,4 +60,4 @@ def run(binary, setup, workdir):
     for image in images.values():
         check_volume(image)
     trees = {letter: dosbox.read_tree(image, leave_out[letter]) for letter, image in images.items()}
-    return Result(done.stdout, done.returncode, trees)
+    return Result(done.stdout, done.returncode, trees, done.errors)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """run_scenarios.py: runs the scenarios of tests/scenarios on both programs, the host
 edition (on drive folders, and on FAT images: image.py) and QORVAL.EXE in headless
-DOSBox, and checks each against its expectation: console bytes, exit code and the
-disk after. The format is in tests/scenarios/README.md.
+DOSBox, and checks each against its expectation: console bytes, words on standard
+error, exit code and the disk after. The format is in tests/scenarios/README.md.
 
   run_scenarios.py --host build/qorval --dos build/QORVAL.EXE [-j N] [NAME...]
   run_scenarios.py --list
@@ -27,7 +27,9 @@ import host  # noqa: E402
 import image  # noqa: E402
 from disk import HarnessError, KEEP  # noqa: E402
 
-BACKENDS = {'host': host.run, 'dos': dosbox.run, 'image': image.run}
+BACKENDS = {'host': host.run, 'image': image.run,
+            'dos': lambda binary, setup, workdir: dosbox.run(binary, setup, workdir,
+                                                             capture_errors=True)}
 
 SCENARIOS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                           '..', 'scenarios'))
@@ -86,7 +88,8 @@ def load(name):
         before=before if os.path.isdir(before) else None,
         attributes=disk.parse_attributes(
             read(os.path.join(folder, 'attributes.txt'), b'').decode('utf-8')),
-        keys=read(os.path.join(folder, 'keys'), b''), console=console)
+        keys=read(os.path.join(folder, 'keys'), b''), console=console,
+        errors=read(os.path.join(folder, 'errors.expected'), b''))
 
 
 def before_tree(s):
@@ -166,6 +169,8 @@ def check(s, which, result, tree):
         failures.append('console: no console.expected (bootstrap it with --update %s)' % s.name)
     elif result.console != s.console:
         failures.append('console differs:\n' + bytes_diff(s.console, result.console, which))
+    if result.errors != s.errors:
+        failures.append('standard error differs:\n' + bytes_diff(s.errors, result.errors, which))
     if result.exit_code != s.exit:
         failures.append('exit code: expected %d, got %d' % (s.exit, result.exit_code))
     diff = tree_diff(expected_tree(s), tree, which)
@@ -177,9 +182,16 @@ def check(s, which, result, tree):
 # ---- Writing an expectation -------------------------------------------------------------
 
 def update(s, result, tree):
-    """Writes console.expected, exit=, after/ and removed.txt from one run's result."""
+    """Writes console.expected, errors.expected, exit=, after/ and removed.txt from one
+    run's result."""
     with open(os.path.join(s.folder, 'console.expected'), 'wb') as f:
         f.write(result.console)
+    errors_file = os.path.join(s.folder, 'errors.expected')
+    if result.errors:
+        with open(errors_file, 'wb') as f:
+            f.write(result.errors)
+    elif os.path.exists(errors_file):
+        os.remove(errors_file)
     settings = os.path.join(s.folder, 'scenario.txt')
     text = read(settings).decode('utf-8')
     line = 'exit=%d' % result.exit_code

@@ -106,7 +106,10 @@ def check(qorval, work, case):
     problems = []
     if code is not None and done.returncode != code:
         problems.append('exit code %d, not %d' % (done.returncode, code))
-    err = done.stderr.decode()
+    # The host edition's own lines; the program's words (CR LF lines) are the
+    # scenarios' to check.
+    err = ''.join(line for line in done.stderr.decode().splitlines(True)
+                  if not line.endswith('\r\n'))
     if isinstance(stderr, str) and err != stderr:
         problems.append('stderr %r, not %r' % (err, stderr))
     if not isinstance(stderr, str) and not stderr.search(err):

@@ -383,7 +383,7 @@ def check_kind(qorval, build, reference, work):
     problems = []
     if done.stdout != done_folder.stdout:
         problems.append('the console differs from the run on a folder')
-    if done.returncode != done_folder.returncode or done.stderr:
+    if done.returncode != done_folder.returncode or done.stderr != done_folder.stderr:
         problems.append('exit %d, stderr %r' % (done.returncode, done.stderr))
     if digest_outside(path, offset, length) != outside:
         problems.append('bytes outside the volume changed')

@@ -305,8 +305,9 @@ class Screen:
 
 
 def program_consoles(host_binary, workdir, phases):
-    """The console bytes of each run that writes Hebrew, by the host edition on one
-    copy of the disk, run after run as the session makes them (None for the rest)."""
+    """The screen's bytes of each run that writes Hebrew (its console and its words on
+    standard error), by the host edition on one copy of the disk, run after run as the
+    session makes them (None for the rest)."""
     drive = os.path.join(workdir, 'host')
     host.build_folder(drive, DISK)
     consoles = []
@@ -321,7 +322,7 @@ def program_consoles(host_binary, workdir, phases):
             f.write(host.PROGRAM_PLACEHOLDER)
         setup = Setup(drives={}, cd='C:\\FONTS', path='C:\\WINDOWS', program=program,
                       keys=phase.keys or b'')
-        consoles.append(host.run_edition(host_binary, {'C': drive}, setup).stdout)
+        consoles.append(host.run_edition(host_binary, {'C': drive}, setup, screen=True).stdout)
         os.remove(os.path.join(drive, 'FONTS', program))
     return consoles
 

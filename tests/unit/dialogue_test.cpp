@@ -33,6 +33,7 @@ protected:
         WindowsChangeDue = windows;
         NetscapeChangeDue = netscape;
         Console.clear();
+        Errors.clear();
         ConfirmChanges();
         return DosReadKey();
     }
@@ -62,6 +63,7 @@ TEST_F(DialogueTest, KeysAtThePrompt) {
         SCOPED_TRACE(::testing::PrintToString(c.keys));
         EXPECT_EQ(Confirm(c.keys), c.next);
         EXPECT_EQ(Console, Both + Prompt + c.echo + "\r\n");
+        EXPECT_EQ(Errors, c.confirmed ? "" : "Nothing was changed.\r\n");
         EXPECT_EQ(WindowsChangeDue, c.confirmed);
         EXPECT_EQ(NetscapeChangeDue, c.confirmed);
     }
@@ -81,6 +83,7 @@ TEST_F(DialogueTest, OnlyTheFilesToChangeAreNamed) {
     EXPECT_TRUE(NetscapeChangeDue);
 }
 
+// The question's line is ended on standard error, which then says so.
 TEST_F(DialogueTest, CtrlCEndsTheRunAtOnce) {
     for (const char* keys : {"\x03", "x\x03y"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(keys)));
@@ -92,7 +95,7 @@ TEST_F(DialogueTest, CtrlCEndsTheRunAtOnce) {
                 ConfirmChanges();
                 exit(9);
             },
-            ::testing::ExitedWithCode(0), "\\(Y/N\\) \\?  \a?$");
+            ::testing::ExitedWithCode(0), "\\(Y/N\\) \\?  \a?\r\nNothing was changed\\.\r\n$");
     }
 }
 

@@ -19,11 +19,14 @@ void RunTest::SetUp() {
     StartSafeWrites();
     StartFileCopies();
     Console.clear();
+    Errors.clear();
     HostCaptureConsole(&Console);
+    HostCaptureErrors(&Errors);
 }
 
 void RunTest::TearDown() {
     HostCaptureConsole(nullptr);
+    HostCaptureErrors(nullptr);
     DriveTest::TearDown();
 }
 

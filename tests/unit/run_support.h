@@ -10,7 +10,8 @@
 #include "text/text_file.h"
 
 // Drive C: as in DriveTest, the catalogue filled, every run flag false, every
-// path empty, NetscapeFontPair 0, and the console collected in Console.
+// path empty, NetscapeFontPair 0, the console collected in Console and the words
+// on standard error in Errors.
 class RunTest : public DriveTest {
 protected:
     void SetUp() override;
@@ -22,6 +23,7 @@ protected:
     static std::string Rows();
 
     std::string Console;
+    std::string Errors;
 };
 
 void CloseIfOpen(TextFile& file);

@@ -26,6 +26,7 @@ std::string S(const char* t) { return std::string(t); }
 
 void RouteConsoleToStderr() {
     HostCaptureConsole(nullptr);
+    HostCaptureErrors(nullptr);
     dup2(2, 1);
 }
 
