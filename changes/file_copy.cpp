@@ -54,9 +54,9 @@ static bool SameFile(const char* a, const char* b) {
     return same;
 }
 
-void CopyFile(const ShortText& source, const ShortText& target) {
+void CopyFile(const ShortText& source, const ShortText& target, uint32_t listedSize) {
     if (SameFile(AsDosName(source).Chars, AsDosName(target).Chars)) return;
     SafeFile& to = BeginSafeFile(target, SafeWriteRule::InPlaceWhenNew, "CopyFile", "CopyFile");
-    CopyIntoSafeFile(to, source);
+    CopyIntoSafeFile(to, source, listedSize);
     FinishSafeFile(to);
 }

@@ -4,6 +4,7 @@
 #include "changes/file_copy.h"
 #include "changes/held_break.h"
 #include "changes/ini_rewrite.h"
+#include "changes/new_directory.h"
 #include "changes/text_writer.h"
 #include "model/catalogue.h"
 #include "model/run_state.h"
@@ -24,8 +25,10 @@ static ShortText FontFile(int16_t row, const char* extension) {
     return FontFileIn(FontDirectory, row, extension);
 }
 
+// The font directory is made unless it is there as a directory already; anything
+// else in its way ends the run before a font is copied.
 static void MakeFontDirectory() {
-    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return;  // most often it exists already
+    if (!MakeDirectoryUnlessThere(FontDirectory, "MakeFontDirectory")) return;
     WriteChars("Created:  ");
     WriteText(FontDirectory);
     WriteChars("  ");
@@ -49,7 +52,7 @@ static void CopyFontsAndWriteResources() {
         WriteChars(" to  ");
         WriteText(target);
         EndLine();
-        CopyFile(source, target);
+        CopyFile(source, target, FontCatalogue[row].ListedSize);
         BuildFotImage(row, image);
         PutTtfName(image, target);
         WriteFotFile(image, FontFile(row, ".FOT"));

@@ -68,13 +68,7 @@ static bool KnownToHold(uint16_t count) {
            (uint32_t)KnownFree * KnownCluster >= (uint32_t)count + 2 * KnownCluster;
 }
 
-bool FitsAsKnown(uint16_t handle, uint16_t count) {
-    if (handle != FileHandle || !KnownToHold(count)) return false;
-    NoteWrite(count);
-    return true;
-}
-
-uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
+__attribute__((noinline)) uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
     if (handle != FileHandle) {
         uint16_t info;  // a device, or no answer: the whole count
         if (!DeviceInformation(handle, &info) || (info & InfoIsDevice)) return count;
