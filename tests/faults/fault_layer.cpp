@@ -22,7 +22,9 @@
 //                         size), as on DOS when memory is short.
 //   QORVAL_FAULT_LOG=FILE the layer writes there, at the end of the run, one line
 //                         "calls N" and then one line per call, "K NAME ARGUMENT"
-//                         (a handle as #H and the name it was opened under).
+//                         (a handle as #H and the name it was opened under), each
+//                         followed by "= RESULT" when it ran, and "- NAME ARGUMENT"
+//                         for a call passed through uncounted.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,6 +55,12 @@ uint16_t RealDosDelete(const char* name);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
 uint16_t RealDosBlockSize();
+uint16_t RealDosVersion();
+void RealDosCurrentDirectory(char out[DosNameCapacity]);
+bool RealDosIsDevice(uint16_t handle);
+void RealDosWriteConsole(const void* bytes, uint16_t count);
+uint8_t RealDosReadKey();
+void RealDosHintFileOffPath(const char* name, const char* directory);
 uint16_t RealDosReadIntoBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
 uint16_t RealDosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
 bool RealDosBlocksMatch(uint16_t count);
@@ -142,6 +150,12 @@ static bool Counted(const char* name, const std::string& argument, unsigned take
     return true;
 }
 
+// A call passed through uncounted: in the log, not in the count.
+static void Passed(const char* name, const std::string& argument) {
+    if (!SettingsRead) ReadSettings();
+    Trace += std::string("- ") + name + " " + argument + "\n";
+}
+
 // After the call has run: the power cut, when this is its call.
 static void CutIfDue() {
     if (CallCount == FaultAt && Kind == FaultKind::PowerCut) {
@@ -151,6 +165,7 @@ static void CutIfDue() {
 }
 
 static uint16_t After(uint16_t result) {
+    Trace += "= " + std::to_string(result) + "\n";
     CutIfDue();
     return result;
 }
@@ -283,8 +298,38 @@ uint16_t DosCommit(uint16_t handle) {
 }
 
 uint16_t DosBlockSize() {
-    if (!SettingsRead) ReadSettings();
+    Passed("DosBlockSize", "");
     return BlockSize ? BlockSize : RealDosBlockSize();
+}
+
+uint16_t DosVersion() {
+    Passed("DosVersion", "");
+    return RealDosVersion();
+}
+
+void DosCurrentDirectory(char out[DosNameCapacity]) {
+    Passed("DosCurrentDirectory", "");
+    RealDosCurrentDirectory(out);
+}
+
+bool DosIsDevice(uint16_t handle) {
+    Passed("DosIsDevice", HandleText(handle));
+    return RealDosIsDevice(handle);
+}
+
+void DosWriteConsole(const void* bytes, uint16_t count) {
+    Passed("DosWriteConsole", std::to_string(count));
+    RealDosWriteConsole(bytes, count);
+}
+
+uint8_t DosReadKey() {
+    Passed("DosReadKey", "");
+    return RealDosReadKey();
+}
+
+void DosHintFileOffPath(const char* name, const char* directory) {
+    Passed("DosHintFileOffPath", std::string(name) + " " + directory);
+    RealDosHintFileOffPath(name, directory);
 }
 
 static std::string BlockText(uint16_t handle, uint8_t block, uint16_t count) {
@@ -307,12 +352,11 @@ uint16_t DosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint1
 
 bool DosBlocksMatch(uint16_t count) {
     if (Counted("DosBlocksMatch", std::to_string(count), TakesDiffer)) return false;
-    bool same = RealDosBlocksMatch(count);
-    CutIfDue();
-    return same;
+    return After(RealDosBlocksMatch(count)) != 0;
 }
 
 void DosExit(uint8_t code) {
+    Passed("DosExit", std::to_string(code));
     WriteLog();
     RealDosExit(code);
 }

@@ -132,9 +132,11 @@ class SweepError(Exception):
 
 def parse_trace(lines):
     """calls N and the lines "K NAME ARGUMENT" of a fault layer's log: (N, [(name,
-    argument)], one per call in order)."""
+    argument)], one per counted call in order; the results, "= RESULT", and the
+    calls passed through uncounted, "- NAME ARGUMENT", are left out)."""
     count = int(lines[0].split()[1])
-    trace = [tuple((line.split(' ', 2) + [''])[1:3]) for line in lines[1:]]
+    trace = [tuple((line.split(' ', 2) + [''])[1:3]) for line in lines[1:]
+             if not line.startswith(('- ', '= '))]
     if len(trace) != count:
         raise SweepError('the log counts %d calls and lists %d' % (count, len(trace)))
     return count, trace
