@@ -24,20 +24,6 @@ static ReadBack Outcome(uint16_t error, bool same, uint16_t closeError, uint16_t
     return same ? ReadBack::Same : ReadBack::Differs;
 }
 
-ReadBack ReadBackBlock(const char* name, uint16_t count, uint16_t* error) {
-    uint16_t handle, got = 0, more = 0;
-    if ((*error = Start(name, &handle)) != 0) return ReadBack::Failed;
-    uint16_t size = DosBlockSize();
-    uint16_t failed = DosReadIntoBlock(handle, CheckBlock, size, &got);
-    bool same = !failed && got == count && DosBlocksMatch(count);
-    // A read of the whole block does not tell that the file ends there: one more does.
-    if (same && got == size) {
-        failed = DosReadIntoBlock(handle, CheckBlock, 1, &more);
-        same = more == 0;
-    }
-    return Outcome(failed, same, DosClose(handle), error);
-}
-
 // A piece at a time, through the stack.
 void AddBlockToDigest(Digest& digest, uint8_t block, uint16_t count) {
     const uint16_t pieceSize = 512;
@@ -64,8 +50,9 @@ ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* erro
 }
 
 // Compares the file open as `out` with its source block by block: the source read
-// again from `in`, or held whole in the write block (`done` bytes of it). 0, or the
-// error of a read; `same` tells.
+// again from `in`, or held whole in the write block (`done` bytes of it; a read of
+// the whole block does not tell that the file ends there, so one more read must
+// find nothing). 0, or the error of a read; `same` tells.
 static uint16_t CompareBlocks(uint16_t in, uint16_t out, bool reread, uint16_t done, bool* same) {
     uint16_t size = DosBlockSize(), got, error;
     for (*same = false;;) {

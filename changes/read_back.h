@@ -18,15 +18,13 @@
 // files, when a text file open holds the check block).
 enum class ReadBack : uint8_t { Same, Differs, Failed };
 
-// The closed file `name` against the first `count` bytes of the write block.
-ReadBack ReadBackBlock(const char* name, uint16_t count, uint16_t* error);
-
 // The closed file `name` against the digest `expected`.
 ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error);
 
-// The closed copy `copy` against its source `source`. A source of at most one
-// block is still in the write block (`held` bytes of it; NotHeldInWriteBlock when
-// not) and is not read again.
+// The closed file `copy` against its source: the first `held` bytes of the write
+// block, which hold it whole (a file written from one fill of it, or a copy of a
+// file of at most one block), or, with NotHeldInWriteBlock, the file `source` read
+// again into the write block a block at a time.
 const uint16_t NotHeldInWriteBlock = 0xFFFF;
 ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint16_t* error);
 

@@ -130,9 +130,17 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     file.Held = count;
 }
 
+uint8_t* SafeBytesRoom(SafeFile& file, uint16_t* room) {
+    if (file.Held == TextBlockSize) PutHeld(file);
+    *room = (uint16_t)(TextBlockSize - file.Held);
+    return Block + file.Held;
+}
+
+void PutSafeBytesMade(SafeFile& file, uint16_t count) { file.Held = (uint16_t)(file.Held + count); }
+
 void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSize) {
     PutHeld(file);
-    if (file.Staged) WriteOutBlock(file, true);
+    if (file.Staged) WriteOutBlock(file, false);
     uint16_t in, done, written;
     EndOnError(DosOpenForReading(AsDosName(source).Chars, &in), file.Place);
     uint16_t blockSize = DosBlockSize(), blocks = 0, held = 0;
@@ -210,7 +218,7 @@ void CompleteSafeFile(SafeFile& file) {
     ReadBack found = file.Copied    ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars,
                                                    file.SourceHeld, &error)
                      : file.Spilled ? ReadBackDigest(written.Chars, file.Sent, &error)
-                                    : ReadBackBlock(written.Chars, whole, &error);
+                                    : ReadBackCopy(nullptr, written.Chars, whole, &error);
     EndOnError(error, file.Place);
     if (found == ReadBack::Differs) RunTimeError(DosErrorDiskWrite, file.Place);
 }

@@ -63,6 +63,10 @@ void StartSafeWrites();
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
                         const char* place);
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);
+// For a writer that makes its bytes in place: the room left in the file's text
+// block (`*room` bytes at the place returned), and then the bytes made there.
+uint8_t* SafeBytesRoom(SafeFile& file, uint16_t* room);
+void PutSafeBytesMade(SafeFile& file, uint16_t count);
 // The whole of the file `source`, byte for byte, through the write block. A file is
 // written either from the program's data or by one copy. `source` must hold
 // `listedSize` bytes, as its directory listing gave them: a source that reads

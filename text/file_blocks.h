@@ -17,7 +17,7 @@
 #include <stdint.h>
 
 #ifndef QORVAL_TEXT_BLOCK_SIZE
-#define QORVAL_TEXT_BLOCK_SIZE 2304
+#define QORVAL_TEXT_BLOCK_SIZE 2176
 #endif
 const uint16_t TextBlockSize = QORVAL_TEXT_BLOCK_SIZE;
 const uint16_t TextBlockCount = 2;

@@ -164,16 +164,19 @@ __attribute__((noinline)) static uint16_t LineEnd(TextFile& file, uint16_t from)
     return InlineLineEnd(file, from);
 }
 
-// Takes the line end at the file's position in the block: CR LF, CR or LF. A CR
-// that ends the block's text may have its LF first in the next block, which is
-// not read here: the bytes of the line stay where they are until the next call.
-__attribute__((always_inline)) static inline void TakeLineEnd(TextFile& file) {
-    if (file.Block[file.Next++] != CarriageReturn) return;
+// Takes the line end at the file's position in the block: CR LF, CR or LF; true
+// for CR LF. A CR that ends the block's text may have its LF first in the next
+// block, which is not read here: the bytes of the line stay where they are until
+// the next call.
+__attribute__((always_inline)) static inline bool TakeLineEnd(TextFile& file) {
+    if (file.Block[file.Next++] != CarriageReturn) return false;
     if (file.Next < file.Count) {
-        if (file.Block[file.Next] == LineFeed) file.Next++;
-    } else if (!file.CtrlZSeen) {
-        file.LineFeedDue = true;
+        if (file.Block[file.Next] != LineFeed) return false;
+        file.Next++;
+        return true;
     }
+    if (!file.CtrlZSeen) file.LineFeedDue = true;
+    return false;
 }
 
 bool TakeTextRun(TextFile& file, TextRun& run) {
@@ -183,8 +186,9 @@ bool TakeTextRun(TextFile& file, TextRun& run) {
     run.Count = (uint16_t)(LineEnd(file, file.Next) - file.Next);
     file.Next = (uint16_t)(file.Next + run.Count);
     run.LineEnded = file.Next < file.Count;  // else the line goes on in the next block
+    run.CrLfEnded = false;
     if (run.LineEnded) {
-        TakeLineEnd(file);
+        run.CrLfEnded = TakeLineEnd(file);
         file.TailPending = false;
     }
     return true;
@@ -203,9 +207,34 @@ bool TakeCrLfLines(TextFile& file, TextRun& run) {
     if (at == file.Next) return false;
     run.Bytes = block + file.Next;
     run.Count = (uint16_t)(at - file.Next);
-    run.LineEnded = true;
+    run.LineEnded = run.CrLfEnded = true;
     file.Next = at;
     return true;
+}
+
+// A CR that ends the block's text may have its LF first in the next block: the
+// line is left to TakeTextRun then.
+uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending || !HaveByte(file)) return 0;
+    const uint8_t* block = file.Block;
+    uint16_t at = file.Next, count = file.Count, copied = 0;
+    while (at < count) {
+        uint16_t end = LineEnd(file, at), length = (uint16_t)(end - at);
+        if (end == count || length + 2u > (uint16_t)(room - copied)) break;
+        uint16_t next = (uint16_t)(end + 1);
+        if (block[end] == CarriageReturn) {
+            if (next == count && !file.CtrlZSeen) break;
+            if (next < count && block[next] == LineFeed) next++;
+        }
+        __builtin_memcpy(to + copied, block + at, length);
+        to[copied + length] = CarriageReturn;
+        to[copied + length + 1] = LineFeed;
+        copied = (uint16_t)(copied + length + 2);
+        at = next;
+    }
+    file.Next = at;
+    return copied;
 }
 
 bool TakeBytesAfterText(TextFile& file, TextRun& run) {
@@ -217,7 +246,7 @@ bool TakeBytesAfterText(TextFile& file, TextRun& run) {
     }
     run.Bytes = file.Block + file.Count;
     run.Count = (uint16_t)(file.Read - file.Count);
-    run.LineEnded = false;
+    run.LineEnded = run.CrLfEnded = false;
     file.Next = file.Count = file.Read;  // taken; the text stays at its end
     return true;
 }

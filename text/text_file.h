@@ -76,6 +76,8 @@ struct TextRun {
     const uint8_t* Bytes;
     uint16_t Count;
     bool LineEnded;  // the line end came after these bytes (and was taken with them)
+    bool CrLfEnded;  // that line end was CR LF (as far as the block shows: a CR that
+                     // ends the block's text tells no more)
 };
 
 // Takes the next run of the text from the file's position: the rest of a long
@@ -88,6 +90,12 @@ bool TakeTextRun(TextFile& file, TextRun& run);
 // line is not such a line (it ends otherwise, runs on into the next block, or
 // the text is at its end); nothing is taken then.
 bool TakeCrLfLines(TextFile& file, TextRun& run);
+
+// At the start of a line: the lines from there that lie whole in the block, copied
+// to `to` each with CR LF for its line end, as many as fit in `room` bytes. The
+// bytes copied; 0 when the next line does not lie whole in the block, does not fit,
+// or the text is at its end (nothing is taken then).
+uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room);
 
 // Moves on to the next line that may begin with `mark` once its leading spaces
 // are passed, at its start; lines that surely do not are passed unread. True when

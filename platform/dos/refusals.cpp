@@ -19,42 +19,36 @@ uint16_t QueryAttributes(const char* name, uint8_t* attr) {
 
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The directory found last, as its first bytes were written; longer ones are not
-// kept (the program's paths are shorter). DOSBox cannot rename a directory, so one
-// stays a directory for the run unless the program removes one.
-const uint16_t KnownRoom = 80;
-static char KnownDirectory[KnownRoom];
+// The directory found last, as it was written. DOSBox cannot rename a directory,
+// so one stays a directory for the run unless the program removes one.
+static char KnownDirectory[DosNameCapacity];
 
-static bool IsKnownDirectory(const char* name, uint16_t length) {
-    return length < KnownRoom && __builtin_memcmp(KnownDirectory, name, length) == 0 &&
-           (KnownDirectory[length] == 0 || IsSeparator(KnownDirectory[length]));
+void NoteDirectory(const char* name) {
+    size_t length = __builtin_strlen(name);
+    if (length < DosNameCapacity) __builtin_memcpy(KnownDirectory, name, length + 1);
 }
-
-static void Keep(const char* directory, uint16_t length) {
-    if (length >= KnownRoom) return;
-    __builtin_memcpy(KnownDirectory, directory, length);
-    KnownDirectory[length] = 0;
-}
-
-void NoteDirectory(const char* name) { Keep(name, (uint16_t)__builtin_strlen(name)); }
 
 void ForgetDirectories() { KnownDirectory[0] = 0; }
 
-// A failed look proves nothing (the root has no entry) and is left to DOS.
+// The directory part is looked at in KnownDirectory, which keeps it when it is a
+// directory. A failed look proves nothing (the root has no entry) and is left to
+// DOS.
 bool RunsThroughFile(const char* name) {
     uint16_t cut = (uint16_t)__builtin_strlen(name);
     while (cut > 0 && !IsSeparator(name[cut])) cut--;  // the last separator, from the end
     // No directory part, or only the root ("\X", "C:\X"): nothing to look at.
     if (!IsSeparator(name[cut]) || cut == 0 || (cut == 2 && name[1] == ':')) return false;
-    if (cut >= DosNameCapacity || IsKnownDirectory(name, cut)) return false;
-    char directory[DosNameCapacity];
-    __builtin_memcpy(directory, name, cut);
-    directory[cut] = 0;
+    // The directory known, or one on its way.
+    if (__builtin_memcmp(KnownDirectory, name, cut) == 0 &&
+        (KnownDirectory[cut] == 0 || IsSeparator(KnownDirectory[cut])))
+        return false;
+    __builtin_memcpy(KnownDirectory, name, cut);
+    KnownDirectory[cut] = 0;
     uint8_t attr;
-    if (QueryAttributes(directory, &attr) != 0) return false;
-    if (!(attr & DosAttrDirectory)) return true;
-    Keep(directory, cut);
-    return false;
+    bool looked = QueryAttributes(KnownDirectory, &attr) == 0;
+    bool directory = looked && (attr & DosAttrDirectory);
+    if (!directory) KnownDirectory[0] = 0;  // a file, or a look that failed: nothing known
+    return looked && !directory;
 }
 
 uint16_t WriteRefusal(const char* name) {
