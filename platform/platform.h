@@ -66,11 +66,12 @@ const uint16_t DosBlockRoom = 61440;
 // - the allocations of DosAllocate and the file blocks, until the end;
 // - on DOS only, where DOSBox's FAT driver would otherwise act unlike MS-DOS:
 //   the free space it last learned of the drive written (INT 21h 36h), lowered by
-//   every write and entry of the program's since, until a critical error, so that a
-//   full disk is a short write; and the directory it found last (and the
-//   directories on its way), whose names then need no look at their directory
-//   part, until the program removes a directory (DOSBox renames none). Nothing but
-//   the program changes the disk while it runs.
+//   every write and entry of the program's since, until a critical error, and the
+//   drive of the file written last (from its name when DosCreateNew made it), until
+//   its close, so that a full disk is a short write; and the directory it found
+//   last (and the directories on its way), whose names then need no look at their
+//   directory part, until the program removes a directory (DOSBox renames none).
+//   Nothing but the program changes the disk while it runs.
 // - on DOS only, the answers of its INT 23h and INT 24h handlers (the Ctrl-Break
 //   held, the critical error's Fail), each until the call it interrupted returns.
 

@@ -105,13 +105,24 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
     return OpenHandle(0x3D01, name, handle);
 }
 
+// The drive a name is on (0 = A:): its own, or the current one (19h).
+static uint8_t DriveOfName(const char* name) {
+    if (name[0] != 0 && name[1] == ':') return (uint8_t)((name[0] | 0x20) - 'a');
+    DosRegisters r = {.ax = 0x1900};
+    CallDos(r);
+    return (uint8_t)r.ax;
+}
+
 // Function 5Bh refuses a file of the name itself, and the caller has looked
-// (platform.h), so the name is no directory's: no look of its own.
+// (platform.h), so the name is no directory's: no look of its own. The file's
+// drive is told to the free space guard, which then asks nothing of the handle.
 uint16_t DosCreateNew(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     NoteNewEntry();
-    return OpenHandle(0x5B00, name, handle);
+    uint16_t error = OpenHandle(0x5B00, name, handle);
+    if (!error) NoteFileMade(*handle, DriveOfName(name));
+    return error;
 }
 
 uint16_t DosDelete(const char* name) {

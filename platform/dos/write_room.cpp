@@ -28,6 +28,11 @@ void ForgetHandle(uint16_t handle) {
     if (handle == FileHandle) FileHandle = 0xFFFF;
 }
 
+void NoteFileMade(uint16_t handle, uint8_t drive) {
+    FileHandle = handle;
+    FileDrive = drive;
+}
+
 void NoteNewEntry() { LowerKnownFree(1); }  // a directory may grow by a cluster
 
 void NoteDirectoryMade() { LowerKnownFree(2); }  // its own cluster, and its parent's growth

@@ -13,6 +13,9 @@ uint16_t RoomForWrite(uint16_t handle, uint16_t count);
 
 // A handle was closed or newly opened: what was learned of the one before goes.
 void ForgetHandle(uint16_t handle);
+// A file was made under `handle` on drive `drive` (0 = A:): RoomForWrite knows it
+// for a file without asking.
+void NoteFileMade(uint16_t handle, uint8_t drive);
 // A write that did not ask RoomForWrite (the console's) moved `count` bytes.
 void NoteWrite(uint16_t count);
 // A directory entry was made (a create or a rename): the directory may have

@@ -33,18 +33,19 @@ CONSOLE_BUFFER = 512  # platform/dos/console.cpp holds this much output
 
 
 def parse_log(path):
-    """[(name, argument, result)] of a fault layer's log; result None for the calls
-    passed through uncounted."""
+    """[(name, argument, result, handle)] of a fault layer's log; result None for
+    the calls passed through uncounted, handle the one an open gave ('#5')."""
     calls = []
     with open(path) as f:
         lines = f.read().splitlines()[1:]
     for line in lines:
         if line.startswith('= '):
-            name, argument, _ = calls[-1]
-            calls[-1] = (name, argument, int(line[2:]))
+            name, argument, _, _ = calls[-1]
+            words = line[2:].split()
+            calls[-1] = (name, argument, int(words[0]), words[1] if len(words) > 1 else None)
             continue
         _, name, argument = (line.split(' ', 2) + ['', ''])[:3]
-        calls.append((name, argument, None))
+        calls.append((name, argument, None, None))
     return calls
 
 
@@ -52,8 +53,9 @@ class DosPort:
     """The INT 21h calls of the DOS port for each platform call: its refusals of
     names through a file (a look at the directory part unless it is the directory
     found last, or one on its way), of read-only files and directories (a look at
-    the name), its guard of the free space (the drive of a handle written to for
-    the first time, the free space once), the file blocks taken at their first
+    the name), its guard of the free space (a new file's drive from its name, the
+    current drive for a name without one; the drive of another handle written to
+    for the first time; the free space once), the file blocks taken at their first
     use, the console held in a 512-byte buffer, and the DTA set at each search."""
 
     def __init__(self):
@@ -100,7 +102,7 @@ class DosPort:
             self.emit(0x48, why + ': the file blocks taken from DOS at their first use')
             self.blocks_taken = True
 
-    def call(self, name, argument, result):
+    def call(self, name, argument, result, opened):
         why = '%s %s' % (name, argument)
         words = argument.split()
         handle = words[0] if words and words[0].startswith('#') else None
@@ -139,10 +141,15 @@ class DosPort:
         elif name == 'DosOpenForReading':
             self.emit(0x3D, why)
             if result == 0:
+                self.forget_handle(opened)
                 self.directory_look(argument, why)
         elif name == 'DosCreateNew':
             self.directory_look(argument, why)
             self.emit(0x5B, why)
+            if result == 0:
+                if argument[1:2] != ':':
+                    self.emit(0x19, why + ': the current drive, the new file\'s (the free space guard)')
+                self.written = opened
         elif name == 'DosMakeDirectory':
             self.directory_look(argument, why)
             self.emit(0x43, why + ': a look for an entry of its name')
@@ -224,8 +231,8 @@ def main():
         shutil.rmtree(workdir, ignore_errors=True)
     port = DosPort()
     dos_start(port)
-    for name, argument, result in host:
-        port.call(name, argument, result)
+    for name, argument, result, opened in host:
+        port.call(name, argument, result, opened)
     expected = port.calls
     # Every call is compared by its function, a write also by whether it is the
     # console's (handle 1) or a file's.

@@ -23,8 +23,9 @@
 //   QORVAL_FAULT_LOG=FILE the layer writes there, at the end of the run, one line
 //                         "calls N" and then one line per call, "K NAME ARGUMENT"
 //                         (a handle as #H and the name it was opened under), each
-//                         followed by "= RESULT" when it ran, and "- NAME ARGUMENT"
-//                         for a call passed through uncounted.
+//                         followed by "= RESULT" when it ran ("= 0 #H" for an open
+//                         that gave handle H), and "- NAME ARGUMENT" for a call
+//                         passed through uncounted.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -175,9 +176,13 @@ static std::string HandleText(uint16_t handle) {
     return "#" + std::to_string(handle) + (known != HandleNames.end() ? " " + known->second : "");
 }
 
+// An open's result line also gives the handle: "= 0 #5".
 static uint16_t Opened(uint16_t result, const char* name, const uint16_t* handle) {
-    if (result == 0) HandleNames[*handle] = name;
-    return After(result);
+    if (result != 0) return After(result);
+    HandleNames[*handle] = name;
+    Trace += "= 0 #" + std::to_string(*handle) + "\n";
+    CutIfDue();
+    return 0;
 }
 
 // A read that fails with an error: no byte moves.
