@@ -13,12 +13,12 @@ with 200 extra .TTF files that are not in the catalogue (their cost is the
 difference to the sample, per file). A first run is repeated (the disk put back
 between runs by COPY and DEL, which DOSBox runs in native code), the mean of the
 runs. With --baseline, another QORVAL.EXE (e.g. the previous release)
-runs the same cases in sessions of its own.
+runs the same cases in sessions of its own (repeatable, NAME= naming its column).
 
 DOSBox answers DOS calls in its own code and its COPY is native, so the figures
 are the program's own instructions; 1 tick is 1/18.2 s.
 
-  bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline OLD.EXE] [--cycles 3000]
+  bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline [NAME=]OLD.EXE]... [--cycles 3000]
                          [--cases sample,win60,...]
 """
 import argparse
@@ -81,7 +81,9 @@ def run_case(exe, key, cycles, ticks_com):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--exe', default=os.path.join(bench_disk.TOP, 'build', 'QORVAL.EXE'))
-    parser.add_argument('--baseline', help='another QORVAL.EXE, timed on the same cases')
+    parser.add_argument('--baseline', action='append', default=[],
+                        help='another QORVAL.EXE timed on the same cases, as NAME=EXE or EXE '
+                             '(repeatable)')
     parser.add_argument('--cycles', type=int, default=3000)
     parser.add_argument('--cases', default=','.join(CASES))
     args = parser.parse_args()
@@ -89,7 +91,10 @@ def main():
     tools = tempfile.mkdtemp(prefix='qorval-tools-')
     try:
         ticks_com = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'ticks.S'), tools)
-        exes = [('QORVAL', args.exe)] + ([('baseline', args.baseline)] if args.baseline else [])
+        exes = [('QORVAL', args.exe)]
+        for k, other in enumerate(args.baseline):
+            name, _, path = other.rpartition('=')
+            exes.append((name or ('baseline' if k == 0 else 'baseline%d' % (k + 1)), path))
         print('DOSBox cycles=fixed %d; first run answered Y, seconds per run' % args.cycles)
         print('%-28s' % 'case' + ''.join('%12s' % name for name, _ in exes) + '%12s' % 'COPY')
         results = {}

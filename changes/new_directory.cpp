@@ -2,6 +2,7 @@
 // files under in it.
 #include "changes/new_directory.h"
 
+#include "changes/temporary_name.h"
 #include "platform/platform.h"
 #include "text/run_error.h"
 
@@ -73,8 +74,5 @@ void NoteFileBegun(const ShortText& name) {
         Begun[BegunCount++] = hash;
         return;
     }
-    bool elsewhere = false;
-    for (uint8_t i = 0; i < name.Length; i++)
-        elsewhere = elsewhere || name.Chars[i] == '\\' || name.Chars[i] == '/' || name.Chars[i] == ':';
-    if (hash != 0 || elsewhere) Made = nullptr;
+    if (hash != 0 || DirectoryPart(name).Length > 0 || FirstPosition(name, '/') > 0) Made = nullptr;
 }

@@ -111,9 +111,21 @@ static void PutHeld(SafeFile& file) {
     PutBytes(file, Block, held);
 }
 
-// Most writes are short and fit in what is left of the text block; one that does
-// not goes on after the held bytes, straight from where it lies when it fills a
-// text block by itself.
+// The bytes that do not fit in what is left of the text block: it is filled, put
+// into the write block whole, and filled again.
+static void WriteSafeBytesOn(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+    while (count > 0) {
+        if (file.Held == TextBlockSize) PutHeld(file);
+        uint16_t room = (uint16_t)(TextBlockSize - file.Held);
+        uint16_t n = count < room ? count : room;
+        __builtin_memcpy(Block + file.Held, bytes, n);
+        file.Held = (uint16_t)(file.Held + n);
+        bytes += n;
+        count = (uint16_t)(count - n);
+    }
+}
+
+// Most writes are short and fit in what is left of the text block.
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     uint16_t held = file.Held;
     if (count <= TextBlockSize - held) {
@@ -121,13 +133,7 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
         file.Held = (uint16_t)(held + count);
         return;
     }
-    PutHeld(file);
-    if (count >= TextBlockSize) {
-        PutBytes(file, bytes, count);
-        return;
-    }
-    __builtin_memcpy(Block, bytes, count);
-    file.Held = count;
+    WriteSafeBytesOn(file, bytes, count);
 }
 
 uint8_t* SafeBytesRoom(SafeFile& file, uint16_t* room) {

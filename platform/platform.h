@@ -26,6 +26,7 @@ const uint16_t DosErrorPathNotFound = 3;
 const uint16_t DosErrorTooManyOpenFiles = 4;
 const uint16_t DosErrorAccessDenied = 5;
 const uint16_t DosErrorInvalidHandle = 6;
+const uint16_t DosErrorCurrentDirectory = 16;  // a removal of the current directory
 const uint16_t DosErrorNotSameDevice = 17;
 const uint16_t DosErrorNoMoreFiles = 18;
 const uint16_t DosErrorSharingViolation = 32;
@@ -67,8 +68,9 @@ const uint16_t DosBlockRoom = 61440;
 // - on DOS only, where DOSBox's FAT driver would otherwise act unlike MS-DOS:
 //   the free space it last learned of the drive written (INT 21h 36h), lowered by
 //   every write and entry of the program's since, until a critical error, and the
-//   drive of the file written last (from its name when DosCreateNew made it), until
-//   its close, so that a full disk is a short write; and the directory it found
+//   drive of the file written last (from its name when DosCreateNew made it under a
+//   name that gives it), until its close, so that a full disk is a short write; and
+//   the directory it found
 //   last (and the directories on its way), whose names then need no look at their
 //   directory part, until the program removes a directory (DOSBox renames none).
 //   Nothing but the program changes the disk while it runs.

@@ -18,7 +18,7 @@ static void RequireOpen(const TextFile& file, const char* place) {
 static void StartBlock(TextFile& file, uint16_t read) {
     file.Read = read;
     file.Next = 0;
-    file.CrFrom = 0xFFFF;
+    file.NoLfAhead = false;
 }
 
 void ForgetTextFiles() {
@@ -144,20 +144,21 @@ static bool HaveByte(TextFile& file) {
 }
 
 // The end of the line that runs from `from` in the block: its first CR or LF, or
-// the end of the text. The first CR from there is looked for only when the one
-// found before lies behind it, and the first LF only up to that CR, so a line
-// costs its own length whatever the line ends are (LF alone, CR alone, CR LF).
-// Written out where lines are taken one after another (InlineLineEnd); elsewhere
-// called.
+// the end of the text. The LF is looked for first and the CR only before it, both
+// within the line where lines end in CR LF or LF alone; where no LF is left in the
+// block (lines that end in CR alone), that is noted once and only the CR is looked
+// for. So a line costs its own length whatever its line end. Written out where
+// lines are taken one after another (InlineLineEnd); elsewhere called.
 __attribute__((always_inline)) static inline uint16_t InlineLineEnd(TextFile& file, uint16_t from) {
     const uint8_t* block = file.Block;
-    if (from < file.CrFrom || from > file.CrAt) {
-        const void* cr = __builtin_memchr(block + from, CarriageReturn, (uint16_t)(file.Count - from));
-        file.CrFrom = from;
-        file.CrAt = cr ? (uint16_t)((const uint8_t*)cr - block) : file.Count;
+    uint16_t end = file.Count;
+    if (!file.NoLfAhead) {
+        const void* lf = __builtin_memchr(block + from, LineFeed, (uint16_t)(end - from));
+        if (lf) end = (uint16_t)((const uint8_t*)lf - block);
+        else file.NoLfAhead = true;
     }
-    const void* lf = __builtin_memchr(block + from, LineFeed, (uint16_t)(file.CrAt - from));
-    return lf ? (uint16_t)((const uint8_t*)lf - block) : file.CrAt;
+    const void* cr = __builtin_memchr(block + from, CarriageReturn, (uint16_t)(end - from));
+    return cr ? (uint16_t)((const uint8_t*)cr - block) : end;
 }
 
 __attribute__((noinline)) static uint16_t LineEnd(TextFile& file, uint16_t from) {

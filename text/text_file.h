@@ -36,8 +36,7 @@ struct TextFile {
     uint16_t Next;   // next byte of Block
     uint16_t Count;  // bytes of text in Block (up to a Ctrl-Z)
     uint16_t Read;   // bytes the last read put in Block
-    uint16_t CrFrom, CrAt;     // Block holds no CR from CrFrom to CrAt, where one is (or
-                               // the text ends): each CR is searched for once
+    bool NoLfAhead;    // Block's text holds no LF after Next: lines end at a CR
     uint16_t StageAt, StageEnd;  // with Staged: the check block's bytes still to come
     uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far

@@ -20,19 +20,24 @@ static uint16_t DataSegment() {
 
 static void TakeBlocks() {
     if (BlockSize) return;
-    uint16_t paragraphs = DosBlockCount * (DosBlockRoom / 16);
+    static_assert(DosBlockCount == 2, "the two blocks share one block of DOS's");
+    uint16_t paragraphs = 2 * (DosBlockRoom / 16);
     DosRegisters r = {.ax = 0x4800, .bx = paragraphs};
     if (CallDos(r)) {  // BX: the largest block DOS has; the two share it
-        paragraphs = (uint16_t)(r.bx / DosBlockCount * DosBlockCount);
+        paragraphs = r.bx & ~1u;
         r = {.ax = 0x4800, .bx = paragraphs};
-        if (paragraphs < DosBlockCount * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
+        if (paragraphs < 2 * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
     }
-    uint16_t each = (uint16_t)(paragraphs / DosBlockCount);
-    for (uint8_t k = 0; k < DosBlockCount; k++) {
-        BlockSegment[k] = paragraphs ? (uint16_t)(r.ax + k * each) : DataSegment();
-        BlockOffset[k] = paragraphs ? 0 : Near(Fallback + k * FallbackSize);
+    if (paragraphs) {
+        BlockSegment[0] = r.ax;
+        BlockSegment[1] = (uint16_t)(r.ax + paragraphs / 2);
+        BlockSize = (uint16_t)(paragraphs / 2 * 16);  // offsets 0
+    } else {
+        BlockSegment[0] = BlockSegment[1] = DataSegment();
+        BlockOffset[0] = Near(Fallback);
+        BlockOffset[1] = Near(Fallback + FallbackSize);
+        BlockSize = FallbackSize;
     }
-    BlockSize = paragraphs ? (uint16_t)(each * 16) : FallbackSize;
 }
 
 uint16_t DosBlockSize() {

@@ -78,7 +78,7 @@ uint16_t DosRemoveDirectory(const char* name) {
     ForgetDirectories();
     DosRegisters r = {.ax = 0x3A00, .dx = Near(name)};
     error = ErrorCode(CallDos(r), r);
-    return error == 16 ? DosErrorAccessDenied : error;  // 16: the current directory
+    return error == DosErrorCurrentDirectory ? DosErrorAccessDenied : error;
 }
 
 static uint16_t OpenHandle(uint16_t function, const char* name, uint16_t* handle) {
@@ -105,23 +105,16 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
     return OpenHandle(0x3D01, name, handle);
 }
 
-// The drive a name is on (0 = A:): its own, or the current one (19h).
-static uint8_t DriveOfName(const char* name) {
-    if (name[0] != 0 && name[1] == ':') return (uint8_t)((name[0] | 0x20) - 'a');
-    DosRegisters r = {.ax = 0x1900};
-    CallDos(r);
-    return (uint8_t)r.ax;
-}
-
 // Function 5Bh refuses a file of the name itself, and the caller has looked
-// (platform.h), so the name is no directory's: no look of its own. The file's
-// drive is told to the free space guard, which then asks nothing of the handle.
+// (platform.h), so the name is no directory's: no look of its own. The drive of a
+// name that gives one is told to the free space guard, which then asks nothing of
+// the handle (of another it asks the device word, 4400h).
 uint16_t DosCreateNew(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     NoteNewEntry();
     uint16_t error = OpenHandle(0x5B00, name, handle);
-    if (!error) NoteFileMade(*handle, DriveOfName(name));
+    if (!error && name[0] != 0 && name[1] == ':') NoteFileMade(*handle, (uint8_t)((name[0] | 0x20) - 'a'));
     return error;
 }
 

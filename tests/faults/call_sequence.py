@@ -53,9 +53,9 @@ class DosPort:
     """The INT 21h calls of the DOS port for each platform call: its refusals of
     names through a file (a look at the directory part unless it is the directory
     found last, or one on its way), of read-only files and directories (a look at
-    the name), its guard of the free space (a new file's drive from its name, the
-    current drive for a name without one; the drive of another handle written to
-    for the first time; the free space once), the file blocks taken at their first
+    the name), its guard of the free space (a new file's drive from its name when
+    it gives one, else the device word of a handle written to for the first time;
+    the free space once), the file blocks taken at their first
     use, the console held in a 512-byte buffer, and the DTA set at each search."""
 
     def __init__(self):
@@ -146,10 +146,8 @@ class DosPort:
         elif name == 'DosCreateNew':
             self.directory_look(argument, why)
             self.emit(0x5B, why)
-            if result == 0:
-                if argument[1:2] != ':':
-                    self.emit(0x19, why + ': the current drive, the new file\'s (the free space guard)')
-                self.written = opened
+            if result == 0 and argument[1:2] == ':':
+                self.written = opened  # the guard knows its drive from its name
         elif name == 'DosMakeDirectory':
             self.directory_look(argument, why)
             self.emit(0x43, why + ': a look for an entry of its name')
