@@ -147,13 +147,16 @@ bool DosIsDevice(uint16_t handle);
 // block `block` from its start and a write from its start, each as DosRead and
 // DosWrite on an ordinary buffer; the copy of `count` of a block's bytes from
 // offset `from` into the program's data, and of the program's bytes into a block at
-// offset `to`; and whether the first `count` bytes of the two blocks are the same.
+// offset `to`; whether the first `count` bytes of the two blocks are the same; and
+// where the first byte `value` is among `count` of a block's bytes from offset
+// `from` (from + count when none is).
 uint16_t DosBlockSize();
 uint16_t DosReadIntoBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
 uint16_t DosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
 void DosGetFromBlock(uint8_t block, uint16_t from, void* to, uint16_t count);
 void DosPutIntoBlock(uint8_t block, uint16_t to, const void* from, uint16_t count);
 bool DosBlocksMatch(uint16_t count);
+uint16_t DosFindInBlock(uint8_t block, uint16_t from, uint16_t count, uint8_t value);
 
 // Console: bytes to standard output (handle 1), a key without echo. A key without a
 // character reads as 0, then its code. Exhausted redirected input reads as 3.

@@ -67,11 +67,19 @@ void CloseTextFile(TextFile& file) {
     if (error) RunTimeError(error, "CloseTextFile");
 }
 
-// The text of a block: its bytes up to the first Ctrl-Z.
+// The text of a block: its bytes up to the first Ctrl-Z. Read through the check
+// block, whose fill was searched for it once (a search of a 2 KB block costs about
+// what one of 60 KB does).
 static void FindTextInBlock(TextFile& file) {
-    const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Read);
-    file.CtrlZSeen = ctrlZ != nullptr;
-    file.Count = ctrlZ ? (uint16_t)((const uint8_t*)ctrlZ - file.Block) : file.Read;
+    uint16_t text = file.Read;
+    if (file.Staged) {
+        uint16_t start = (uint16_t)(file.StageAt - file.Read);  // where the block came from
+        if (file.StageText < file.StageAt) text = (uint16_t)(file.StageText - start);  // in this block: the text ended before any other
+    } else if (const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Read)) {
+        text = (uint16_t)((const uint8_t*)ctrlZ - file.Block);
+    }
+    file.CtrlZSeen = text < file.Read;
+    file.Count = text;
 }
 
 // A file held whole in the check block is read again from there, without DOS.
@@ -104,13 +112,13 @@ static bool ReadBlock(TextFile& file) {
     uint16_t read;
     if (file.Staged) {
         if (file.StageAt == file.StageEnd) {
-            if (file.StageEnded) return false;  // an empty file read again
             uint16_t fill = StageFill();
             uint16_t error = DosReadIntoBlock(file.Handle, CheckBlock, fill, &file.StageEnd);
             if (error) RunTimeError(error, "ReadTextLine");
             file.StageAt = 0;
             file.StageEnded = file.StageEnd < fill;
             file.HeldWhole = !file.Started && file.StageEnded;
+            file.StageText = DosFindInBlock(CheckBlock, 0, file.StageEnd, CtrlZ);
         }
         uint16_t left = (uint16_t)(file.StageEnd - file.StageAt);
         read = left < TextBlockSize ? left : TextBlockSize;

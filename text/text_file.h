@@ -38,6 +38,7 @@ struct TextFile {
     uint16_t Read;   // bytes the last read put in Block
     bool NoLfAhead;    // Block's text holds no LF after Next: lines end at a CR
     uint16_t StageAt, StageEnd;  // with Staged: the check block's bytes still to come
+    uint16_t StageText;          // ...and where their first Ctrl-Z is (StageEnd: none)
     uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far
 };

@@ -96,6 +96,19 @@ void DosPutIntoBlock(uint8_t block, uint16_t to, const void* from, uint16_t coun
                  : "memory");
 }
 
+// One string instruction, with ES at the block: the whole range in one search.
+uint16_t DosFindInBlock(uint8_t block, uint16_t from, uint16_t count, uint8_t value) {
+    TakeBlocks();
+    if (count == 0) return from;
+    uintptr_t at = (uint16_t)(BlockOffset[block] + from), n = count;
+    bool found;
+    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trepne scasb\n\tpopw %%es"
+                 : "=@ccz"(found), "+D"(at), "+c"(n)
+                 : [segment] "r"(BlockSegment[block]), "a"(value)
+                 : "memory");
+    return found ? (uint16_t)(at - 1 - BlockOffset[block]) : (uint16_t)(from + count);
+}
+
 // Two string instructions compare the blocks, by double words and then the last
 // bytes: DS:SI block 0, ES:DI block 1.
 bool DosBlocksMatch(uint16_t count) {

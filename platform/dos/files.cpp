@@ -114,7 +114,7 @@ uint16_t DosCreateNew(const char* name, uint16_t* handle) {
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     NoteNewEntry();
     uint16_t error = OpenHandle(0x5B00, name, handle);
-    if (!error && name[0] != 0 && name[1] == ':') NoteFileMade(*handle, (uint8_t)((name[0] | 0x20) - 'a'));
+    if (!error && name[1] == ':') NoteFileMade(*handle, (uint8_t)((name[0] | 0x20) - 'a'));
     return error;
 }
 

@@ -25,3 +25,8 @@ void DosPutIntoBlock(uint8_t block, uint16_t to, const void* from, uint16_t coun
 }
 
 bool DosBlocksMatch(uint16_t count) { return std::memcmp(Blocks[0], Blocks[1], count) == 0; }
+
+uint16_t DosFindInBlock(uint8_t block, uint16_t from, uint16_t count, uint8_t value) {
+    const void* found = std::memchr(Blocks[block] + from, value, count);
+    return found ? (uint16_t)((const uint8_t*)found - Blocks[block]) : (uint16_t)(from + count);
+}

@@ -137,6 +137,18 @@ static void CheckFill(const char* name, uint8_t block) {
     EndLine();
 }
 
+// " write ERROR DONE close ERROR": block 0's first 600 bytes written through the
+// handle, which is then closed.
+static void PutWriteOut(uint16_t handle) {
+    uint16_t done = 0;
+    Put(" write ");
+    PutNumber(DosWriteFromBlock(handle, 0, 600, &done));
+    Put(" ");
+    PutNumber(done);
+    Put(" close ");
+    PutNumber(DosClose(handle));
+}
+
 // The file blocks hold what the program put there, whatever calls come between;
 // each call on them reports its own failure.
 void CheckFileBlocks() {
@@ -151,12 +163,7 @@ void CheckFileBlocks() {
     uint16_t handle, done = 0;
     Check("write out block 0", "CCC.TXT");
     PutNumber(DosCreateNew("CCC.TXT", &handle));
-    Put(" write ");
-    PutNumber(DosWriteFromBlock(handle, 0, 600, &done));
-    Put(" ");
-    PutNumber(done);
-    Put(" close ");
-    PutNumber(DosClose(handle));
+    PutWriteOut(handle);
     EndLine();
     CheckLetters("CCC.TXT");
     CheckLetters("BBB.TXT");
@@ -177,16 +184,21 @@ void CheckFileBlocks() {
     Put(", after the same put into block 0 -> ");
     PutYesNo(DosBlocksMatch(600));
     EndLine();
+    // The first of a byte in a range of a block, or the range's end.
+    Put("find in block 1: h from 0 -> ");
+    PutNumber(DosFindInBlock(1, 0, 600, 'h'));
+    Put(", o from 100 -> ");
+    PutNumber(DosFindInBlock(1, 100, 500, 'o'));
+    Put(", h from 101 -> ");
+    PutNumber(DosFindInBlock(1, 101, 499, 'h'));
+    Put(", A in none -> ");
+    PutNumber(DosFindInBlock(1, 7, 0, 'A'));
+    EndLine();
     // A block written to a handle opened for reading, and calls on a handle
     // closed: each refused at that call, and the next call is not touched.
     Check("write out block 0 to a reading handle", "AAA.TXT");
     PutNumber(DosOpenForReading("AAA.TXT", &handle));
-    Put(" write ");
-    PutNumber(DosWriteFromBlock(handle, 0, 600, &done));
-    Put(" ");
-    PutNumber(done);
-    Put(" close ");
-    PutNumber(DosClose(handle));
+    PutWriteOut(handle);
     Put(" fill the closed handle ");
     PutNumber(DosReadIntoBlock(handle, 1, 600, &done));
     Put(" ");

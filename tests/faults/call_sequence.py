@@ -179,8 +179,8 @@ class DosPort:
             self.emit(0x3E, why)
         elif name == 'DosCommit':
             pass  # the core makes none on DOS, whose close commits (DosCloseCommits)
-        elif name == 'DosBlocksMatch':
-            pass  # a comparison in memory
+        elif name in ('DosBlocksMatch', 'DosFindInBlock'):
+            pass  # a comparison or a search in memory
         else:
             raise SystemExit('error: no INT 21h calls are known for %s' % why)
 
