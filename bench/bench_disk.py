@@ -54,8 +54,9 @@ def filler(kilobytes, seed):
     return ('\r\n'.join(out) + '\r\n').encode('ascii')
 
 
-def make_disk(workdir, win_kb=0, netscape_kb=0, extra_ttf=0):
-    """The bench disk as a host folder; returns (folder, bytes of the six fonts)."""
+def make_disk(workdir, win_kb=0, netscape_kb=0, extra_ttf=0, win_line_end=b'\r\n'):
+    """The bench disk as a host folder; returns (folder, bytes of the six fonts).
+    `win_line_end` ends every line of WIN.INI (b'\n': as a file edited on Linux)."""
     disk = os.path.join(workdir, 'C')
     shutil.copytree(os.path.join(TOP, 'sample', 'C'), disk)
     fonts = os.path.join(disk, 'FONTS')
@@ -72,6 +73,11 @@ def make_disk(workdir, win_kb=0, netscape_kb=0, extra_ttf=0):
                 body = f.read()
             with open(path, 'wb') as f:
                 f.write(filler(kb, seed) + body)
+    win_ini = os.path.join(disk, 'WINDOWS', 'WIN.INI')
+    with open(win_ini, 'rb') as f:
+        text = f.read()
+    with open(win_ini, 'wb') as f:
+        f.write(text.replace(b'\r\n', win_line_end))
     rng = random.Random(3)
     names = set()
     while len(names) < extra_ttf:  # names as fonts have them: 4 to 8 letters and digits
@@ -133,6 +139,15 @@ SAVE = ['MD C:\\SAVE', 'COPY C:\\WINDOWS\\WIN.INI C:\\SAVE > NUL',
         'COPY C:\\NETSCAPE\\NETSCAPE.INI C:\\SAVE > NUL']
 
 
+# Sets PIT channel 0 to run down evenly once a tick (TICKS /S), so that TICKS then
+# tells the time within a tick: the first line of a timed session.
+FINE_TIMER = CONTROL + 'TICKS /S'
+
+
 def ticks(control, name):
+    """The time TICKS.COM wrote to `name`, in BIOS ticks: the tick count and, once
+    FINE_TIMER has run, the part of the tick that had passed."""
     with open(os.path.join(control, name)) as f:
-        return int(f.read())
+        words = f.read().split()
+    whole = int(words[0])
+    return whole + ((65536 - int(words[1])) % 65536) / 65536 if len(words) > 1 else whole

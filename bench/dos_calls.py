@@ -18,6 +18,11 @@ lowest byte below the stack top that is no longer A5h) and the heap's high-water
 mark.
 
   bench/dos_calls.py [--exe build/QORVAL.EXE] [--map build/QORVAL.map] [--win-kb N]
+                     [--baseline OLD.EXE]
+
+With --baseline, another QORVAL.EXE (e.g. the build of an earlier commit) runs the
+same three runs in a session of its own, and the calls of each run are given side
+by side, by function.
 """
 import argparse
 import collections
@@ -41,7 +46,7 @@ NAMES = {0x07: 'key read (07h)', 0x1A: 'set DTA (1Ah)', 0x19: 'current drive (19
          0x4F: 'find next (4Fh)', 0x56: 'rename (56h)', 0x57: 'file date (57h)',
          0x60: 'full path (60h)', 0x68: 'commit (68h)', 0x25: 'set vector (25h)',
          0x35: 'get vector (35h)', 0x33: 'break state (33h)', 0x42: 'seek (42h)',
-         0x36: 'free space (36h)'}
+         0x36: 'free space (36h)', 0x5B: 'create new (5Bh)'}
 LARGE = 2048  # a text block: a transfer beyond it is a font copy
 
 
@@ -97,6 +102,20 @@ def report_memory(title, path, symbols):
           % (title, len(stack) - untouched, len(stack), used_heap, len(heap)))
 
 
+def compare(control, before):
+    """The calls of each run of this program and of the baseline, by function."""
+    for title, name in (('first run', 'FIRST.BIN'), ('second run', 'SECOND.BIN'),
+                        ('QORVAL /U after them', 'UNDO.BIN')):
+        now, _, _, _ = read_counts(os.path.join(control, name))
+        then, _, _, _ = read_counts(os.path.join(before, name))
+        print('%s: %d INT 21h calls, the baseline %d (the 4 vector sets not counted: %d and %d)'
+              % (title, sum(now), sum(then), sum(now) - now[0x25], sum(then) - then[0x25]))
+        for function in range(256):
+            if now[function] or then[function]:
+                print('  %-26s %6d %6d' % (NAMES.get(function, '%02Xh' % function),
+                                           now[function], then[function]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--exe', default=os.path.join(bench_disk.TOP, 'build', 'QORVAL.EXE'))
@@ -105,6 +124,7 @@ def main():
     parser.add_argument('--extra-ttf', type=int, default=0)
     parser.add_argument('--cycles', type=int, default=30000)
     parser.add_argument('--trace', action='store_true', help='list every call in order')
+    parser.add_argument('--baseline', help='another QORVAL.EXE: its calls side by side')
     args = parser.parse_args()
     map_path = args.map or os.path.splitext(args.exe)[0] + '.map'
     workdir = tempfile.mkdtemp(prefix='qorval-calls-')
@@ -137,6 +157,13 @@ def main():
         for title, name in (('first run', 'MEMORY1.BIN'), ('second run', 'MEMORY2.BIN'),
                             ('the uninstall', 'MEMORY3.BIN')):
             report_memory(title, os.path.join(control, name), map_symbols(map_path))
+        if args.baseline:
+            other = os.path.join(workdir, 'baseline')
+            os.makedirs(other)
+            disk, _ = bench_disk.make_disk(other, args.win_kb, 0, args.extra_ttf)
+            before = bench_disk.run_session(other, disk, os.path.abspath(args.baseline), lines,
+                                            args.cycles, [counter])
+            compare(control, before)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

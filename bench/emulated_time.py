@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """emulated_time.py: how long QORVAL.EXE's first run takes on a slow PC, measured
 in DOSBox at a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS
-tick count, side by side in the same DOSBox session with DOS's own COPY of the
-same files (the six fonts and both INI files).
+tick count and the count of the timer within the tick (ticks.S), side by side in
+the same DOSBox session with DOS's own COPY of the same files (the six fonts and
+both INI files).
 
-Cases: the sample disk; WIN.INI lived in to 6, 60, 200 and 600 KB and NETSCAPE.INI
+Cases: the sample disk; WIN.INI lived in to 6, 60 (also with LF alone and with CR
+alone ending its lines, as files edited elsewhere do), 200 and 600 KB and NETSCAPE.INI
 to 3, 300 and 1000 KB (filler sections before the sections the installer seeks),
 each of 60 KB or more also as its cost per KB above the sample's run; the sample
 with 200 extra .TTF files that are not in the catalogue (their cost is the
 difference to the sample, per file). A first run is repeated (the disk put back
-between runs by COPY and DEL, which DOSBox runs in native code) so the 55 ms tick
-does not hide it. With --baseline, another QORVAL.EXE (e.g. the previous release)
-runs the same cases in sessions of its own.
+between runs by COPY and DEL, which DOSBox runs in native code), the mean of the
+runs. With --baseline, another QORVAL.EXE (e.g. the previous release)
+runs the same cases in sessions of its own (repeatable, NAME= naming its column).
 
 DOSBox answers DOS calls in its own code and its COPY is native, so the figures
 are the program's own instructions; 1 tick is 1/18.2 s.
 
-  bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline OLD.EXE] [--cycles 3000]
+  bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline [NAME=]OLD.EXE]... [--cycles 3000]
                          [--cases sample,win60,...]
 """
 import argparse
@@ -30,26 +32,29 @@ import bench_disk  # noqa: E402
 from bench_disk import CONTROL as Y  # noqa: E402
 
 EXTRA = 200
-# name: (description, WIN.INI filler KB, NETSCAPE.INI filler KB, extra .TTF, repeats)
+# name: (description, WIN.INI filler KB, NETSCAPE.INI filler KB, extra .TTF, repeats,
+#        WIN.INI's line end)
 CASES = {
-    'sample': ('sample disk, six fonts', 0, 0, 0, 10),
-    'win6': ('WIN.INI of 6 KB', 6, 0, 0, 5),
-    'win60': ('WIN.INI of 60 KB', 60, 0, 0, 2),
-    'win200': ('WIN.INI of 200 KB', 200, 0, 0, 1),
-    'win600': ('WIN.INI of 600 KB', 600, 0, 0, 1),
-    'ns3': ('NETSCAPE.INI of 3 KB', 0, 3, 0, 5),
-    'ns300': ('NETSCAPE.INI of 300 KB', 0, 300, 0, 1),
-    'ns1000': ('NETSCAPE.INI of 1000 KB', 0, 1000, 0, 1),
-    'extra': ('sample + %d extra .TTF' % EXTRA, 0, 0, EXTRA, 10),
+    'sample': ('sample disk, six fonts', 0, 0, 0, 10, b'\r\n'),
+    'win6': ('WIN.INI of 6 KB', 6, 0, 0, 5, b'\r\n'),
+    'win60': ('WIN.INI of 60 KB', 60, 0, 0, 2, b'\r\n'),
+    'win60lf': ('WIN.INI of 60 KB, LF alone', 60, 0, 0, 2, b'\n'),
+    'win60cr': ('WIN.INI of 60 KB, CR alone', 60, 0, 0, 2, b'\r'),
+    'win200': ('WIN.INI of 200 KB', 200, 0, 0, 1, b'\r\n'),
+    'win600': ('WIN.INI of 600 KB', 600, 0, 0, 1, b'\r\n'),
+    'ns3': ('NETSCAPE.INI of 3 KB', 0, 3, 0, 5, b'\r\n'),
+    'ns300': ('NETSCAPE.INI of 300 KB', 0, 300, 0, 1, b'\r\n'),
+    'ns1000': ('NETSCAPE.INI of 1000 KB', 0, 1000, 0, 1, b'\r\n'),
+    'extra': ('sample + %d extra .TTF' % EXTRA, 0, 0, EXTRA, 10, b'\r\n'),
 }
 
 
 def run_case(exe, key, cycles, ticks_com):
-    _, win_kb, ns_kb, extra, repeats = CASES[key]
+    _, win_kb, ns_kb, extra, repeats, line_end = CASES[key]
     workdir = tempfile.mkdtemp(prefix='qorval-bench-')
     try:
-        disk, _ = bench_disk.make_disk(workdir, win_kb, ns_kb, extra)
-        lines = list(bench_disk.SAVE)
+        disk, _ = bench_disk.make_disk(workdir, win_kb, ns_kb, extra, line_end)
+        lines = [bench_disk.FINE_TIMER] + list(bench_disk.SAVE)
         for k in range(repeats):
             lines += [Y + 'TICKS > %sA%d.TXT' % (Y, k),
                       'QORVAL < %sKEYS.TXT > %sOUT%d.TXT' % (Y, Y, k),
@@ -76,7 +81,9 @@ def run_case(exe, key, cycles, ticks_com):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--exe', default=os.path.join(bench_disk.TOP, 'build', 'QORVAL.EXE'))
-    parser.add_argument('--baseline', help='another QORVAL.EXE, timed on the same cases')
+    parser.add_argument('--baseline', action='append', default=[],
+                        help='another QORVAL.EXE timed on the same cases, as NAME=EXE or EXE '
+                             '(repeatable)')
     parser.add_argument('--cycles', type=int, default=3000)
     parser.add_argument('--cases', default=','.join(CASES))
     args = parser.parse_args()
@@ -84,7 +91,10 @@ def main():
     tools = tempfile.mkdtemp(prefix='qorval-tools-')
     try:
         ticks_com = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'ticks.S'), tools)
-        exes = [('QORVAL', args.exe)] + ([('baseline', args.baseline)] if args.baseline else [])
+        exes = [('QORVAL', args.exe)]
+        for k, other in enumerate(args.baseline):
+            name, _, path = other.rpartition('=')
+            exes.append((name or ('baseline' if k == 0 else 'baseline%d' % (k + 1)), path))
         print('DOSBox cycles=fixed %d; first run answered Y, seconds per run' % args.cycles)
         print('%-28s' % 'case' + ''.join('%12s' % name for name, _ in exes) + '%12s' % 'COPY')
         results = {}

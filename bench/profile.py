@@ -10,7 +10,7 @@ build/QORVAL.elf (the same link with its symbols: `cmake --build build --target
 QORVAL_symbols`, which this script runs).
 
   bench/profile.py [--exe build/QORVAL.EXE] [--win-kb N] [--netscape-kb N] [--runs N]
-                   [--top N] [--cycles 3000] [--lines]
+                   [--top N] [--cycles 3000] [--lines] [--line-end crlf|lf|cr]
 
 With --runs N the first run is made N times (the disk put back between runs, as
 emulated_time.py does) and the samples of all of them counted together.
@@ -50,6 +50,8 @@ def main():
     parser.add_argument('--cycles', type=int, default=3000)
     parser.add_argument('--top', type=int, default=30)
     parser.add_argument('--lines', action='store_true', help='the busiest offsets as well')
+    parser.add_argument('--line-end', choices=('crlf', 'lf', 'cr'), default='crlf',
+                        help="what ends WIN.INI's lines")
     args = parser.parse_args()
     build = os.path.dirname(os.path.abspath(args.exe))
     subprocess.run(['cmake', '--build', build, '--target', 'QORVAL_symbols'], check=True,
@@ -66,7 +68,8 @@ def main():
     workdir = tempfile.mkdtemp(prefix='qorval-profile-')
     try:
         sampler = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'sample.S'), workdir)
-        disk, _ = bench_disk.make_disk(workdir, args.win_kb, args.netscape_kb)
+        line_end = {'crlf': b'\r\n', 'lf': b'\n', 'cr': b'\r'}[args.line_end]
+        disk, _ = bench_disk.make_disk(workdir, args.win_kb, args.netscape_kb, 0, line_end)
         run = ['%sSAMPLE QORVAL.EXE < %sKEYS.TXT > %sOUT.TXT' % (Y, Y, Y),
                'COPY %sSAMPLES.BIN %sS%%d.BIN > NUL' % (Y, Y)]
         lines = list(bench_disk.SAVE)

@@ -58,9 +58,9 @@ bool IsSameFile(const ShortText& source, const ShortText& target) {
     return SameFile(AsDosName(source).Chars, AsDosName(target).Chars);
 }
 
-void CopyFile(const ShortText& source, const ShortText& target) {
+void CopyFile(const ShortText& source, const ShortText& target, uint32_t listedSize) {
     if (IsSameFile(source, target)) return;
     SafeFile& to = BeginSafeFile(target, SafeWriteRule::InPlaceWhenNew, "CopyFile", "CopyFile");
-    CopyIntoSafeFile(to, source);
+    CopyIntoSafeFile(to, source, listedSize);
     FinishSafeFile(to);
 }

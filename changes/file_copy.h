@@ -10,8 +10,10 @@ void StartFileCopies();
 // True when both names are one file (their full paths are the same).
 bool IsSameFile(const ShortText& source, const ShortText& target);
 
-// Copies any file byte for byte, read back before it counts. Nothing is copied
-// when both names are the same file.
-void CopyFile(const ShortText& source, const ShortText& target);
+// Copies any file byte for byte, read back before it counts; the source must hold
+// the `listedSize` bytes its directory listing gave (else the run ends with a disk
+// read error, 100, before the copy counts). Nothing is copied when both names are
+// the same file.
+void CopyFile(const ShortText& source, const ShortText& target, uint32_t listedSize);
 
 #endif

@@ -26,13 +26,14 @@ void SaveIniFile(SavedFile& saved, const ShortText& path, const ShortText& backu
 }
 
 // The backup as the rewrite read it, and the file as it is now, against what the
-// backup wrote and read.
+// backup wrote and read, by their digests (the bytes are not at hand any more).
 static void RequireUnchanged(const SavedFile& saved, const Digest& backupRead) {
     const ShortText& path = *saved.Path;
     if (!SameDigest(backupRead, saved.BackupWritten)) ChangedDuringRun(path, saved.BackupName);
-    uint16_t look = ReadBackSent(AsDosName(path).Chars, saved.PathRead);
-    if (look == ErrorDiskWrite || look == DosErrorFileNotFound) ChangedDuringRun(path, nullptr);
-    if (look) RunTimeError(look, "RewriteFile");
+    uint16_t error;
+    ReadBack look = ReadBackDigest(AsDosName(path).Chars, saved.PathRead, &error);
+    if (look == ReadBack::Differs || error == DosErrorFileNotFound) ChangedDuringRun(path, nullptr);
+    if (look == ReadBack::Failed) RunTimeError(error, "RewriteFile");
 }
 
 void ReadToTheEnd(TextFile& file) {

@@ -6,6 +6,7 @@
 
 #include "changes/backup.h"
 #include "changes/safe_write.h"
+#include "platform/platform.h"
 #include "text/text_file.h"
 
 // The lines of the backup (`saved`, open at its start) written, changed as the
@@ -14,7 +15,7 @@ typedef void (*IniLineRewrite)(TextFile& saved, SafeFile& rewritten);
 
 // Error number when a file changed during the run: DOS's "sharing violation", for
 // another program has (or had) the file.
-const uint16_t ErrorChangedDuringRun = 32;
+const uint16_t ErrorChangedDuringRun = DosErrorSharingViolation;
 
 // Saves the file at `path` as `backupName` (whole, or not at all), notes it for the
 // line of a Ctrl-Break, and stops there when one came. Both names must live until

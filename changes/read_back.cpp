@@ -1,67 +1,92 @@
-// read_back.cpp: the read-back checks of written files.
+// read_back.cpp: the read-back checks of written files, in the check block.
 #include "changes/read_back.h"
 
 #include "platform/platform.h"
-#include "text/run_error.h"
+#include "text/file_blocks.h"
 
-// Adds the first `count` bytes of the platform's copy buffer to a digest.
-static void AddCopyBufferToDigest(Digest& digest, uint16_t count) {
+// The read-backs' hold on the check block.
+static const char Reading = 0;
+
+// The check block taken and the file `name` opened, or the error of either.
+static uint16_t Start(const char* name, uint16_t* handle) {
+    if (!TakeCheckBlock(&Reading)) return DosErrorTooManyOpenFiles;
+    uint16_t error = DosOpenForReading(name, handle);
+    if (error) ReleaseCheckBlock(&Reading);
+    return error;
+}
+
+// The outcome of a read-back whose reads and comparisons gave `error` (0: none)
+// and `same`, and whose close gave `closeError`.
+static ReadBack Outcome(uint16_t error, bool same, uint16_t closeError, uint16_t* failure) {
+    ReleaseCheckBlock(&Reading);
+    *failure = error ? error : closeError;
+    if (*failure) return ReadBack::Failed;
+    return same ? ReadBack::Same : ReadBack::Differs;
+}
+
+// A piece at a time, through the stack.
+void AddBlockToDigest(Digest& digest, uint8_t block, uint16_t count) {
     const uint16_t pieceSize = 512;
     uint8_t piece[pieceSize];
     for (uint16_t at = 0; at < count; at = (uint16_t)(at + pieceSize)) {
         uint16_t n = (uint16_t)(count - at) < pieceSize ? (uint16_t)(count - at) : pieceSize;
-        DosPeekCopyBuffer(at, piece, n);
+        DosGetFromBlock(block, at, piece, n);
         AddToDigest(digest, piece, n);
     }
 }
 
-// Reads the file `name` through the copy buffer into `digest` (started here), to
+// Reads the file `name` through the check block into `digest` (started here), to
 // its end or until more than `enough` bytes are in: 0, or the DOS error.
 static uint16_t ReadIntoDigest(const char* name, Digest& digest, uint32_t enough) {
     uint16_t handle, done;
-    uint16_t error = DosOpenForReading(name, &handle);
-    if (error) return error;
-    uint16_t size = DosCopyBufferSize();
+    if (uint16_t error = Start(name, &handle)) return error;
+    uint16_t size = DosBlockSize(), failed;
     StartDigest(digest);
     do {
-        error = DosReadCopyBuffer(handle, size, &done);
-        if (error) break;
-        AddCopyBufferToDigest(digest, done);
+        failed = DosReadIntoBlock(handle, CheckBlock, size, &done);
+        if (failed) break;
+        AddBlockToDigest(digest, CheckBlock, done);
     } while (done == size && digest.Length <= enough);
     uint16_t closeError = DosClose(handle);
-    return error ? error : closeError;
+    ReleaseCheckBlock(&Reading);
+    return failed ? failed : closeError;
 }
 
 uint16_t DigestFile(const char* name, Digest& digest) { return ReadIntoDigest(name, digest, 0xFFFFFFFFu); }
 
-uint16_t ReadBackSent(const char* name, const Digest& sent) {
+ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error) {
     Digest stored;
-    if (uint16_t error = ReadIntoDigest(name, stored, sent.Length)) return error;
-    return SameDigest(stored, sent) ? 0 : ErrorDiskWrite;
+    if ((*error = ReadIntoDigest(name, stored, expected.Length)) != 0) return ReadBack::Failed;
+    return SameDigest(stored, expected) ? ReadBack::Same : ReadBack::Differs;
 }
 
 // Compares the file open as `out` with its source block by block: the source read
-// again from `in`, or held whole in the copy buffer (`done` bytes of it).
-static uint16_t CompareBlocks(uint16_t in, uint16_t out, bool reread, uint16_t done) {
-    uint16_t size = DosCopyBufferSize(), got, error;
-    for (;;) {
-        if (reread && (error = DosReadCopyBuffer(in, size, &done)) != 0) return error;
-        if ((error = DosReadCheckBuffer(out, size, &got)) != 0) return error;
-        if (got != done || !DosCheckBufferMatches(done)) return ErrorDiskWrite;
-        if (done < size) return 0;
+// again from `in`, or held whole in the write block (`done` bytes of it; a read of
+// the whole block does not tell that the file ends there, so one more read must
+// find nothing). 0, or the error of a read; `same` tells.
+static uint16_t CompareBlocks(uint16_t in, uint16_t out, bool reread, uint16_t done, bool* same) {
+    uint16_t size = DosBlockSize(), got, error;
+    for (*same = false;;) {
+        if (reread && (error = DosReadIntoBlock(in, WriteBlock, size, &done)) != 0) return error;
+        if ((error = DosReadIntoBlock(out, CheckBlock, size, &got)) != 0) return error;
+        if (got != done || !DosBlocksMatch(done)) return 0;
+        if (done < size) break;
         if (!reread) done = 0;  // a source held whole: the copy must end here too
     }
+    *same = true;
+    return 0;
 }
 
-uint16_t ReadBackCopy(const char* source, const char* copy, uint16_t held) {
-    bool reread = held == NotHeldInCopyBuffer;
-    uint16_t in = 0, out, error;
-    if (reread && (error = DosOpenForReading(source, &in)) != 0) return error;
-    error = DosOpenForReading(copy, &out);
-    if (!error) {
-        error = CompareBlocks(in, out, reread, held);
-        DosClose(out);
+ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint16_t* error) {
+    bool reread = held == NotHeldInWriteBlock, same = false;
+    uint16_t in = 0, out;
+    if ((*error = Start(copy, &out)) != 0) return ReadBack::Failed;
+    uint16_t failed = reread ? DosOpenForReading(source, &in) : 0;
+    uint16_t closeError = 0;
+    if (!failed) {
+        failed = CompareBlocks(in, out, reread, held, &same);
+        if (reread) closeError = DosClose(in);
     }
-    if (reread) DosClose(in);
-    return error;
+    uint16_t copyClose = DosClose(out);
+    return Outcome(failed, same, closeError ? closeError : copyClose, error);
 }

@@ -36,7 +36,7 @@ static void RequireFreeNames(const ShortText& directory, int16_t count) {
         if (NameIsFree(name, "CheckChanges") && --count == 0) return;
     }
     Refuse(directory.Length ? directory : TextOf("The current directory"),
-           " has no free temporary name (QORVAL.$$$, QORVAL.$00 to QORVAL.$99)", ErrorNoFreeName);
+           " has no free temporary name (QORVAL.$$$, QORVAL.$00 to QORVAL.$99)", DosErrorFileExists);
 }
 
 // True when `directory` (a DirectoryPart) is there: "", "C:", "\" and "C:\" (the

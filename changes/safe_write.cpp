@@ -2,16 +2,12 @@
 // name; the clean-up of an unfinished file at a runtime error.
 #include "changes/safe_write.h"
 
+#include "changes/new_directory.h"
 #include "changes/read_back.h"
 #include "changes/temporary_name.h"
 #include "platform/platform.h"
 #include "text/console.h"
 #include "text/run_error.h"
-#include "text/text_file.h"
-
-// The bytes go to DOS a block at a time, from a block of the text files' pool,
-// which the file holds from its start until its last write.
-const uint16_t WriteBlockSize = TextBlockSize;
 
 static SafeFile Current;
 static uint8_t* Block;
@@ -33,12 +29,14 @@ static void RemoveUnfinishedFile() {
 void StartSafeWrites() {
     Writing = HandleOpen = false;
     ReleaseTextBlock(&Current);
+    ForgetMadeDirectory();
     SetRunErrorCleanUp(RemoveUnfinishedFile);
 }
 
 // True when an entry named `target` exists, which must be a file the run may
 // replace (its attributes in `attr`); false when the name is free.
 static bool EntryExists(const ShortText& target, const char* place, uint8_t* attr) {
+    if (IsKnownFree(target)) return false;
     uint16_t error = DosGetAttributes(AsDosName(target).Chars, attr);
     if (error == DosErrorFileNotFound) return false;
     if (error) RunTimeError(error, place);
@@ -48,13 +46,14 @@ static bool EntryExists(const ShortText& target, const char* place, uint8_t* att
 
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
                         const char* place) {
-    if (Writing) RunTimeError(ErrorTooManyOpenFiles, openPlace);
+    if (Writing) RunTimeError(DosErrorTooManyOpenFiles, openPlace);
     Block = TakeTextBlock(&Current, openPlace);
     SafeFile& file = Current;
     file.Target = target;
     file.Place = place;
-    file.Held = 0;
-    file.Copied = false;
+    file.Held = file.Staged = 0;
+    file.Copied = file.Spilled = false;
+    file.Digesting = rule == SafeWriteRule::NewName;
     StartDigest(file.Sent);
     uint8_t attr = 0;
     file.Replaces = EntryExists(target, openPlace, &attr);
@@ -64,27 +63,60 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
     if (rule == SafeWriteRule::NewName && file.Replaces) RunTimeError(DosErrorAccessDenied, openPlace);
     bool inPlace = rule == SafeWriteRule::InPlaceWhenNew && !file.Replaces;
     file.Written = inPlace ? target : FreeTemporaryName(DirectoryPart(target));
-    uint16_t error = DosCreate(AsDosName(file.Written).Chars, &file.Handle);
+    NoteFileBegun(file.Written);
+    NoteFileBegun(target);
+    uint16_t error = DosCreateNew(AsDosName(file.Written).Chars, &file.Handle);
     if (error) RunTimeError(error, openPlace);
     Writing = HandleOpen = true;
     return file;
 }
 
-static void WriteOutHeld(SafeFile& file) {
-    if (file.Held == 0) return;
-    uint16_t done;
-    uint16_t error = DosWrite(file.Handle, Block, file.Held, &done);
-    if (error) RunTimeError(error, file.Place);
-    if (done != file.Held) RunTimeError(ErrorDiskWrite, file.Place);
-    AddToDigest(file.Sent, Block, file.Held);
-    file.Held = 0;
+// Ends the run with `error` at `place`, unless it is 0.
+static void EndOnError(uint16_t error, const char* place) {
+    if (error) RunTimeError(error, place);
 }
 
-// The bytes that do not fit in what is left of the block: a block at a time.
+// The write block to the file. When more is to follow, the file is longer than
+// the block can hold, and from then on every byte goes into its digest.
+static void WriteOutBlock(SafeFile& file, bool moreToFollow) {
+    if (moreToFollow && !file.Spilled) {
+        if (!file.Digesting) AddBlockToDigest(file.Sent, WriteBlock, file.Staged);
+        file.Spilled = file.Digesting = true;
+    }
+    uint16_t done;
+    EndOnError(DosWriteFromBlock(file.Handle, WriteBlock, file.Staged, &done), file.Place);
+    if (done != file.Staged) RunTimeError(DosErrorDiskWrite, file.Place);
+    file.Staged = 0;
+}
+
+// Bytes into the write block, which is written out whenever it is full.
+static void PutBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
+    uint16_t size = DosBlockSize();
+    while (count > 0) {
+        if (file.Staged == size) WriteOutBlock(file, true);
+        uint16_t room = (uint16_t)(size - file.Staged);
+        uint16_t n = count < room ? count : room;
+        if (file.Digesting) AddToDigest(file.Sent, bytes, n);
+        DosPutIntoBlock(WriteBlock, file.Staged, bytes, n);
+        file.Staged = (uint16_t)(file.Staged + n);
+        bytes += n;
+        count = (uint16_t)(count - n);
+    }
+}
+
+static void PutHeld(SafeFile& file) {
+    if (file.Held == 0) return;
+    uint16_t held = file.Held;
+    file.Held = 0;
+    PutBytes(file, Block, held);
+}
+
+// The bytes that do not fit in what is left of the text block: it is filled, put
+// into the write block whole, and filled again.
 static void WriteSafeBytesOn(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     while (count > 0) {
-        if (file.Held == WriteBlockSize) WriteOutHeld(file);
-        uint16_t room = (uint16_t)(WriteBlockSize - file.Held);
+        if (file.Held == TextBlockSize) PutHeld(file);
+        uint16_t room = (uint16_t)(TextBlockSize - file.Held);
         uint16_t n = count < room ? count : room;
         __builtin_memcpy(Block + file.Held, bytes, n);
         file.Held = (uint16_t)(file.Held + n);
@@ -93,9 +125,10 @@ static void WriteSafeBytesOn(SafeFile& file, const uint8_t* bytes, uint16_t coun
     }
 }
 
+// Most writes are short and fit in what is left of the text block.
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     uint16_t held = file.Held;
-    if (held < WriteBlockSize && count <= WriteBlockSize - held) {  // most writes: room in the block
+    if (count <= TextBlockSize - held) {
         __builtin_memcpy(Block + held, bytes, count);
         file.Held = (uint16_t)(held + count);
         return;
@@ -103,28 +136,35 @@ void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count) {
     WriteSafeBytesOn(file, bytes, count);
 }
 
-// Ends the run with `error` at `place`, unless it is 0.
-static void EndOnError(uint16_t error, const char* place) {
-    if (error) RunTimeError(error, place);
+uint8_t* SafeBytesRoom(SafeFile& file, uint16_t* room) {
+    if (file.Held == TextBlockSize) PutHeld(file);
+    *room = (uint16_t)(TextBlockSize - file.Held);
+    return Block + file.Held;
 }
 
-void CopyIntoSafeFile(SafeFile& file, const ShortText& source) {
-    WriteOutHeld(file);
+void PutSafeBytesMade(SafeFile& file, uint16_t count) { file.Held = (uint16_t)(file.Held + count); }
+
+void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSize) {
+    PutHeld(file);
+    if (file.Staged) WriteOutBlock(file, false);
     uint16_t in, done, written;
     EndOnError(DosOpenForReading(AsDosName(source).Chars, &in), file.Place);
-    uint16_t blockSize = DosCopyBufferSize(), blocks = 0, held = 0;
+    uint16_t blockSize = DosBlockSize(), blocks = 0, held = 0;
+    uint32_t copied = 0;
     do {
-        EndOnError(DosReadCopyBuffer(in, blockSize, &done), file.Place);
+        EndOnError(DosReadIntoBlock(in, WriteBlock, blockSize, &done), file.Place);
         if (done == 0) break;
         blocks++;
         held = done;
-        EndOnError(DosWriteCopyBuffer(file.Handle, done, &written), file.Place);
-        if (written != done) RunTimeError(ErrorDiskWrite, file.Place);
+        copied += done;
+        EndOnError(DosWriteFromBlock(file.Handle, WriteBlock, done, &written), file.Place);
+        if (written != done) RunTimeError(DosErrorDiskWrite, file.Place);
     } while (done == blockSize);
     EndOnError(DosClose(in), file.Place);
+    if (copied != listedSize) RunTimeError(DosErrorDiskRead, file.Place);
     file.Copied = true;
     file.Source = &source;
-    file.SourceHeld = blocks <= 1 ? held : NotHeldInCopyBuffer;
+    file.SourceHeld = blocks <= 1 ? held : NotHeldInWriteBlock;
 }
 
 // Ends the run at the replace, the new content kept: one line on where the old and
@@ -147,6 +187,7 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source) {
 // file is renamed back.
 static void ReplaceTarget(const SafeFile& file) {
     ShortText aside = FreeTemporaryName(DirectoryPart(file.Target));
+    NoteFileBegun(aside);
     DosNameChars target = AsDosName(file.Target), written = AsDosName(file.Written),
                  asideName = AsDosName(aside);
     // The new file takes the old one's owner, group and mode first, where the
@@ -170,17 +211,25 @@ static void ReplaceTarget(const SafeFile& file) {
     if (error) ReplaceFailed(error, file, aside, file.Target);
 }
 
+// A file of up to one block is still in the write block after its one write, and
+// is compared with it; a longer one with the digest of what was sent. A difference
+// is a disk write error (101): the disk did not keep what it took.
 void CompleteSafeFile(SafeFile& file) {
-    WriteOutHeld(file);
+    PutHeld(file);
+    uint16_t whole = file.Staged;
+    if (file.Staged) WriteOutBlock(file, false);
     ReleaseTextBlock(&Current);
     if (!DosCloseCommits()) EndOnError(DosCommit(file.Handle), file.Place);
     HandleOpen = false;
     EndOnError(DosClose(file.Handle), file.Place);
     DosNameChars written = AsDosName(file.Written);
-    uint16_t error = file.Copied
-                         ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars, file.SourceHeld)
-                         : ReadBackSent(written.Chars, file.Sent);
+    uint16_t error = 0;
+    ReadBack found = file.Copied    ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars,
+                                                   file.SourceHeld, &error)
+                     : file.Spilled ? ReadBackDigest(written.Chars, file.Sent, &error)
+                                    : ReadBackCopy(nullptr, written.Chars, whole, &error);
     EndOnError(error, file.Place);
+    if (found == ReadBack::Differs) RunTimeError(DosErrorDiskWrite, file.Place);
 }
 
 void PlaceSafeFile(SafeFile& file) {

@@ -15,12 +15,18 @@
 // written; a failure at the replace says in one line where the old and the new
 // content are. Every failure ends the run with its runtime error. One file is
 // written at a time.
+//
+// The bytes gather in a text block and then in the write block (file_blocks.h),
+// which is written out when it is full and at the end: a file of up to a block is
+// one write, and is read back against the write block byte for byte; a longer one
+// against the digest of its bytes.
 #ifndef QORVAL_SAFE_WRITE_H
 #define QORVAL_SAFE_WRITE_H
 
 #include <stdint.h>
 
 #include "text/digest.h"
+#include "text/file_blocks.h"
 #include "text/short_text.h"
 
 enum class SafeWriteRule : uint8_t {
@@ -37,11 +43,15 @@ struct SafeFile {
     uint8_t KeptAttr;      // its hidden and system bits, which the new file gets
     const char* Place;     // where a failure while writing is reported
     uint16_t Handle;
-    uint16_t Held;         // bytes given to WriteSafeBytes, not yet handed to DOS
-    Digest Sent;           // every byte handed to DOS from the program's data
+    uint16_t Held;         // bytes given to WriteSafeBytes, still in the text block
+    uint16_t Staged;       // bytes in the write block, not yet written to the file
+    bool Spilled;          // the write block was written out before the file's end
+    bool Digesting;        // Sent takes every byte: a backup's (the rule NewName), whose
+                           // digest the rewrite checks, or a file that Spilled
+    Digest Sent;           // with Digesting: every byte written from the program's data
     bool Copied;           // written whole by CopyIntoSafeFile, from Source
     const ShortText* Source;  // the caller's name of the source, there until the file is complete
-    uint16_t SourceHeld;   // the source's bytes still in the copy buffer, or none
+    uint16_t SourceHeld;   // the source's bytes still in the write block, or none
 };
 
 // A new run: no file is being written; a runtime error removes an unfinished one.
@@ -53,10 +63,16 @@ void StartSafeWrites();
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
                         const char* place);
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);
-// The whole of the file `source`, byte for byte, through the copy buffer. A file is
-// written either from the program's data or by one copy. `source` is read again by
-// CompleteSafeFile, so it must last until then.
-void CopyIntoSafeFile(SafeFile& file, const ShortText& source);
+// For a writer that makes its bytes in place: the room left in the file's text
+// block (`*room` bytes at the place returned), and then the bytes made there.
+uint8_t* SafeBytesRoom(SafeFile& file, uint16_t* room);
+void PutSafeBytesMade(SafeFile& file, uint16_t count);
+// The whole of the file `source`, byte for byte, through the write block. A file is
+// written either from the program's data or by one copy. `source` must hold
+// `listedSize` bytes, as its directory listing gave them: a source that reads
+// shorter (or longer) is a disk read error (100), before the file counts. `source`
+// is read again by CompleteSafeFile, so it must last until then.
+void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSize);
 // Writes out what is held, commits and closes the file, reads it back, and gives
 // it its name: CompleteSafeFile, then PlaceSafeFile.
 void FinishSafeFile(SafeFile& file);

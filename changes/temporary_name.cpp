@@ -1,6 +1,7 @@
 // temporary_name.cpp: free names for temporary files and renamed-aside copies.
 #include "changes/temporary_name.h"
 
+#include "changes/new_directory.h"
 #include "platform/platform.h"
 #include "text/run_error.h"
 
@@ -15,6 +16,7 @@ ShortText DirectoryPart(const ShortText& path) {
 }
 
 bool NameIsFree(const ShortText& name, const char* place) {
+    if (IsKnownFree(name)) return true;
     uint8_t attr;
     uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (error == DosErrorFileNotFound) return true;
@@ -32,5 +34,5 @@ ShortText FreeTemporaryName(const ShortText& directory) {
         AppendText(name, ZeroPadded(n, 2));
         if (NameIsFree(name, "FreeTemporaryName")) return name;
     }
-    RunTimeError(ErrorNoFreeName, "FreeTemporaryName");
+    RunTimeError(DosErrorFileExists, "FreeTemporaryName");
 }

@@ -36,18 +36,32 @@ void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to) {
 }
 
 // Lines that end in CR LF already are written as they lie in the block, many at
-// a time; the others a run at a time, with a new line end.
+// a time; lines that end otherwise (LF alone, as from Linux) are copied whole
+// with CR LF into the file's room, many at a time too; the rest (a line that
+// runs on into the next block, or does not fit) a run at a time, with a new line
+// end. Runs of CR LF lines are looked for after a line that ended in CR LF (or at
+// the start), so a file of other line ends costs one look a line, not two.
 void CopyLinesToEnd(TextFile& from, SafeFile& to) {
     bool lineOpen = false;  // bytes of a line are written, its line end is not
+    bool runsLikely = true;
     TextRun run;
     for (;;) {
-        if (!lineOpen && TakeCrLfLines(from, run)) {
+        if (!lineOpen && runsLikely && TakeCrLfLines(from, run)) {
             WriteSafeBytes(to, run.Bytes, run.Count);
             continue;
+        }
+        if (!lineOpen) {
+            uint16_t room;
+            uint8_t* into = SafeBytesRoom(to, &room);
+            if (uint16_t copied = CopyWholeLines(from, into, room)) {
+                PutSafeBytesMade(to, copied);
+                continue;
+            }
         }
         if (!TakeTextRun(from, run)) break;
         WriteSafeBytes(to, run.Bytes, run.Count);
         if (run.Count > 0) lineOpen = true;
+        runsLikely = run.CrLfEnded;
         if (!run.LineEnded) continue;  // the block ended inside a line
         EndTextLine(to);
         lineOpen = false;

@@ -5,17 +5,17 @@
 FontEntry FontCatalogue[CatalogueRoom + 1] = {
     {},
     {"NTEXTMON", "Zozizire", {"Mono", 1000, 961, 186, 0, 1186, 0x36, 550, 966, 9},
-     false, 10, "Netext", true, false, false, false},
+     false, 10, "Netext", true, false, false, false, 0},
     {"NTXTPRO", "Dururerur", {"Pro", 1000, 961, 186, 0, 1186, 0x07, 392, 1097, 9},
-     true, 10, "Netext", true, false, false, false},
+     true, 10, "Netext", true, false, false, false, 0},
     {"ELRONM", "VazoZid Iziduvavi", {"Normal", 1000, 800, 103, 0, 1103, 0x36, 666, 694, 11},
-     false, 8, "ElroNet", false, false, false, false},
+     false, 8, "ElroNet", false, false, false, false, 0},
     {"ELRONP", "DariVav Idovezarorer", {"Normal", 1000, 800, 103, 0, 1103, 0x36, 461, 873, 11},
-     true, 10, "ElroNet", false, false, false, false},
+     true, 10, "ElroNet", false, false, false, false, 0},
     {"WEHAD", "Div Uvurez ED", {"Regular", 2048, 1854, 248, 59, 2296, 0x27, 904, 2142, 11},
-     true, 10, "Dud Avoriv", false, false, false, false},
+     true, 10, "Dud Avoriv", false, false, false, false, 0},
     {"WEHM", "Ruz Izudod Avovevuru", {"Regular", 2048, 1705, 218, 54, 2266, 0x36, 1229, 1664, 11},
-     false, 9, "Dud Avoriv", false, false, false, false},
+     false, 9, "Dud Avoriv", false, false, false, false, 0},
 };
 int16_t FontCount = CatalogueRoom;
 

@@ -12,7 +12,6 @@ bool RecordedEntries[CatalogueRoom + 1];
 uint8_t RecordedIntlLines;
 RecordedComment* RecordedComments;
 bool UnrecordedLinesStay;
-RecordedFile RunFiles[CatalogueRoom + 1][2];
 
 static const char RecordHeading[] = "; QORVAL: what it installed here, for QORVAL /U. Leave it as it is.";
 
@@ -24,9 +23,12 @@ const ShortText& RecordPath() {
     return path;
 }
 
-FileSums SumsOf(const Digest& digest) { return {digest.Length, DigestCheck(digest)}; }
+FileSums SumsOf(const Digest& digest) {
+    return {digest.Length, {(uint32_t)(digest.Sum >> 32), (uint32_t)digest.Sum, (uint32_t)(digest.Weighted >> 32),
+                            (uint32_t)digest.Weighted}};
+}
 
-bool SameSums(const FileSums& a, const FileSums& b) { return a.Size == b.Size && a.Check == b.Check; }
+bool SameSums(const FileSums& a, const FileSums& b) { return __builtin_memcmp(&a, &b, sizeof a) == 0; }
 
 // ---- One line ------------------------------------------------------------------
 
@@ -46,16 +48,16 @@ struct RecordLine {
 
 static ShortText ValueOf(const RecordLine& line) { return SubText(line.Text, line.ValueAt, line.Text.Length); }
 
-// The digits of a number in `base` from position `at` up to `stop` (or the end),
-// at most `most` of them and at least one; false for anything else.
-static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t most, uint8_t stop,
-                       uint32_t* value) {
+// The number in `base` of at most `most` digits (at least one) from position `at`,
+// up to the first byte that is no digit of it; `at` is left there.
+static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t most, uint32_t* value) {
     uint32_t n = 0;
     uint8_t digits = 0;
-    for (; at <= text.Length && text.Chars[at - 1] != stop; at++, digits++) {
+    for (; at <= text.Length && digits < most; at++, digits++) {
         uint8_t c = FoldCase(text.Chars[at - 1]);
         uint8_t digit = c >= '0' && c <= '9' ? (uint8_t)(c - '0') : c >= 'A' && c <= 'F' ? (uint8_t)(c - 'A' + 10) : 99;
-        if (digit >= base || digits == most || n > (0xFFFFFFFFu - digit) / base) return false;
+        if (digit >= base) break;
+        if (n > (0xFFFFFFFFu - digit) / base) return false;
         n = n * base + digit;
     }
     *value = n;
@@ -63,16 +65,21 @@ static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t
 }
 
 // "NAME,SIZE,CHECK": a catalogue font's file, its size in decimal and its check in
-// eight hexadecimal digits.
+// 32 hexadecimal digits.
 static bool ParseFileValue(const ShortText& value, RecordLine& line) {
     int16_t comma = FirstPosition(value, ',');
     if (comma == 0) return false;
     line.Row = RowOfFontFile(SubText(value, 1, (int16_t)(comma - 1)), &line.File);
     int16_t at = (int16_t)(comma + 1);
-    if (line.Row == 0 || !TakeNumber(value, at, 10, 10, ',', &line.Sums.Size) || at > value.Length)
+    if (line.Row == 0 || !TakeNumber(value, at, 10, 10, &line.Sums.Size) || at > value.Length ||
+        value.Chars[at - 1] != ',')
         return false;
-    int16_t checkAt = ++at;
-    return TakeNumber(value, at, 16, 8, 0, &line.Sums.Check) && at - checkAt == 8;
+    at++;
+    for (uint8_t word = 0; word < CheckWords; word++) {
+        int16_t from = at;
+        if (!TakeNumber(value, at, 16, 8, &line.Sums.Check[word]) || at - from != 8) return false;
+    }
+    return at == value.Length + 1;
 }
 
 bool IsCommentedEntry(const ShortText& value) {
@@ -179,7 +186,7 @@ void CarryRecordLines(SafeFile& record, bool intlRewritten) {
     RecordLine line;
     while (NextRecordLine(file, line)) {
         if (line.Key == RecordKey::Added) RecordedIntlLines = (uint8_t)(RecordedIntlLines | line.Mark);
-        bool carried = line.Key == RecordKey::File    ? !RunFiles[line.Row][line.File].Named
+        bool carried = line.Key == RecordKey::File    ? !RecordedFiles[line.Row][line.File].Named
                        : line.Key == RecordKey::Entry ? !FontCatalogue[line.Row].Found
                                                       : !intlRewritten;
         if (carried) WriteTextLine(record, line.Text);
@@ -209,13 +216,13 @@ void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
             AppendChar(value, ',');
             AppendNumber(value, written.Sums.Size, 10, 0);
             AppendChar(value, ',');
-            AppendNumber(value, written.Sums.Check, 16, 8);
+            for (uint32_t word : written.Sums.Check) AppendNumber(value, word, 16, 8);
             WriteRecordLine(record, "File", value);
         }
 }
 
 void WriteWindowsRecordLines(SafeFile& record) {
-    WriteFileRecordLines(record, RunFiles);
+    WriteFileRecordLines(record, RecordedFiles);
     for (int16_t row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) WriteRecordLine(record, "Entry", FontsEntry(row, FontDirectory));
 }

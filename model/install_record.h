@@ -31,10 +31,13 @@
 const char RecordName[] = "QORVAL.LST";
 const ShortText& RecordPath();
 
-// A file's size and the check of its bytes, as the record keeps them.
+// A file's size and the check of its bytes (the digest's two sums, high and low
+// halves), as the record keeps them: its size in decimal, the check in 32
+// hexadecimal digits.
+const uint8_t CheckWords = 4;
 struct FileSums {
     uint32_t Size;
-    uint32_t Check;
+    uint32_t Check[CheckWords];
 };
 FileSums SumsOf(const Digest& digest);
 bool SameSums(const FileSums& a, const FileSums& b);
@@ -55,7 +58,9 @@ struct RecordedComment {
     ShortText* Line;  // ";" and the entry
 };
 
-// What the record on the disk names, as far as it counts (ReadInstallRecord).
+// What the record on the disk names, as far as it counts (ReadInstallRecord); in
+// an installation, RecordedFiles holds instead the files this run writes into the
+// font directory (Named) and their sums, set before the record is written.
 extern bool RecordFound;
 extern RecordedFile RecordedFiles[CatalogueRoom + 1][2];
 extern bool RecordedEntries[CatalogueRoom + 1];  // the font's [fonts] entry
@@ -65,10 +70,6 @@ extern RecordedComment* RecordedComments;
 // WIN.INI or NETSCAPE.INI and stay: the record stays too, so that a later uninstall
 // still tells them from the installer's (the rules without a record would take them).
 extern bool UnrecordedLinesStay;
-
-// The files this installation run writes into the font directory (Named) and their
-// sums, set before the record is written.
-extern RecordedFile RunFiles[CatalogueRoom + 1][2];
 
 // Reads the record in FontDirectory, when there is one, into the values above.
 void ReadInstallRecord();
@@ -95,7 +96,7 @@ void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value);
 void CarryRecordLines(SafeFile& record, bool intlRewritten);
 // A File= line for each file of `files` ([row][TtfFile or FotFile]) that is Named.
 void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]);
-// The File= lines of RunFiles and the Entry= lines of the fonts this run adds.
+// The File= lines of RecordedFiles and the Entry= lines of the fonts this run adds.
 void WriteWindowsRecordLines(SafeFile& record);
 
 #endif

@@ -4,7 +4,11 @@
 // mode) and platform/host (a POSIX stand-in that maps DOS drives to directories).
 // Names are NUL-terminated DOS names of at most DosNameCapacity - 1 bytes. Calls that
 // can fail return the DOS error code, 0 meaning success; results come back through
-// pointers. The contract is described in platform/README.md.
+// pointers. Each call does the one thing its line says and reports its own failure:
+// a port keeps no bytes of the program's between calls (the blocks the core reads
+// into and writes from are the core's, and the core says what is in them), and what
+// a port keeps otherwise is said below, with when it ends ("Kept by the ports").
+// The contract is described in platform/README.md.
 #ifndef QORVAL_PLATFORM_H
 #define QORVAL_PLATFORM_H
 
@@ -14,11 +18,21 @@
 // Room for a DOS path with its terminating zero (DOS paths are at most 128 bytes).
 const uint16_t DosNameCapacity = 128;
 
-// DOS error codes the core and the tests name.
+// The error numbers the program uses: DOS's own codes, and the two of the file layer
+// for a read or write that failed otherwise (a short write on a full disk, a disk
+// error).
 const uint16_t DosErrorFileNotFound = 2;
 const uint16_t DosErrorPathNotFound = 3;
+const uint16_t DosErrorTooManyOpenFiles = 4;
 const uint16_t DosErrorAccessDenied = 5;
+const uint16_t DosErrorInvalidHandle = 6;
+const uint16_t DosErrorCurrentDirectory = 16;  // a removal of the current directory
+const uint16_t DosErrorNotSameDevice = 17;
 const uint16_t DosErrorNoMoreFiles = 18;
+const uint16_t DosErrorSharingViolation = 32;
+const uint16_t DosErrorFileExists = 80;
+const uint16_t DosErrorDiskRead = 100;
+const uint16_t DosErrorDiskWrite = 101;
 
 // Directory entry attribute bits.
 const uint8_t DosAttrReadOnly = 0x01;
@@ -35,6 +49,33 @@ struct DosFoundEntry {
     uint32_t Size;      // size in bytes
     char Name[13];      // 8.3 name as the directory holds it, NUL-terminated
 };
+
+// The file blocks: DosBlockCount blocks of memory outside the program's data, which
+// the core reads files into and writes files from in few, large calls. On DOS they
+// are taken from DOS at their first use (less when memory is short, a small pair in
+// the program's data when DOS has none) and freed by DOS at the exit; on the host
+// they are plain arrays. Their bytes are what the core put there: no call but the
+// core's own reads and puts changes them.
+const uint8_t DosBlockCount = 2;
+const uint16_t DosBlockRoom = 61440;
+
+// Kept by the ports between calls, and nothing else:
+// - the open files behind the handles, until they are closed or the program ends;
+// - the directory search in progress, from DosFindFirst to the next DosFindFirst;
+// - the console output held (DosWriteConsole), until a key read or the end;
+// - a Ctrl-Break held (DosHoldBreak), until DosTakeBreak tells it;
+// - the allocations of DosAllocate and the file blocks, until the end;
+// - on DOS only, where DOSBox's FAT driver would otherwise act unlike MS-DOS:
+//   the free space it last learned of the drive written (INT 21h 36h), lowered by
+//   every write and entry of the program's since, until a critical error, and the
+//   drive of the file written last (from its name when DosCreateNew made it under a
+//   name that gives it), until its close, so that a full disk is a short write; and
+//   the directory it found
+//   last (and the directories on its way), whose names then need no look at their
+//   directory part, until the program removes a directory (DOSBox renames none).
+//   Nothing but the program changes the disk while it runs.
+// - on DOS only, the answers of its INT 23h and INT 24h handlers (the Ctrl-Break
+//   held, the critical error's Fail), each until the call it interrupted returns.
 
 // The calls have C names (DosRead, not a C++ mangled name), so tools that stand
 // between the core and a platform (the tests' fault layers) name them plainly.
@@ -69,16 +110,23 @@ uint16_t DosGetAttributes(const char* name, uint8_t* attr);
 // directory's or the volume's bit asked for, or a directory named, is access
 // denied (5).
 uint16_t DosSetAttributes(const char* name, uint8_t attr);
+// Makes a directory; any entry of that name is access denied (5).
 uint16_t DosMakeDirectory(const char* name);
 // Removes an empty directory: one that holds an entry, the current directory of
 // its drive, or a file named is access denied (5); a missing one path not found (3).
 uint16_t DosRemoveDirectory(const char* name);
 
-// Files. Open for reading, open an existing file for writing without emptying it,
-// create (or truncate) for writing.
+// Files. Open for reading; open an existing file for writing without emptying it;
+// make a new file, for reading and writing, under a name no entry has (INT 21h
+// function 5Bh): a file of that name is 80, and the caller has looked first, so
+// that the name is no directory's either (a look gave 2, or the name lies in a
+// directory the program made, in which it made no entry of that name).
 uint16_t DosOpenForReading(const char* name, uint16_t* handle);
 uint16_t DosOpenForWriting(const char* name, uint16_t* handle);
-uint16_t DosCreate(const char* name, uint16_t* handle);
+uint16_t DosCreateNew(const char* name, uint16_t* handle);
+// A read or write of `count` bytes at the file's position, from or into the
+// program's data. A read gives less only at the file's end; a write on a full disk
+// writes what fits and says so in `done` without an error (callers compare).
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosClose(uint16_t handle);
@@ -98,6 +146,21 @@ uint16_t DosCommit(uint16_t handle);
 bool DosCloseCommits();
 // True when an open handle is a character device (CON, NUL, AUX, PRN, ...), not a file.
 bool DosIsDevice(uint16_t handle);
+
+// The file blocks (above): the size of each, at least 128 bytes; a read into
+// block `block` from its start and a write from its start, each as DosRead and
+// DosWrite on an ordinary buffer; the copy of `count` of a block's bytes from
+// offset `from` into the program's data, and of the program's bytes into a block at
+// offset `to`; whether the first `count` bytes of the two blocks are the same; and
+// where the first byte `value` is among `count` of a block's bytes from offset
+// `from` (from + count when none is).
+uint16_t DosBlockSize();
+uint16_t DosReadIntoBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
+uint16_t DosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
+void DosGetFromBlock(uint8_t block, uint16_t from, void* to, uint16_t count);
+void DosPutIntoBlock(uint8_t block, uint16_t to, const void* from, uint16_t count);
+bool DosBlocksMatch(uint16_t count);
+uint16_t DosFindInBlock(uint8_t block, uint16_t from, uint16_t count, uint8_t value);
 
 // Console: bytes to standard output (handle 1), a key without echo. A key without a
 // character reads as 0, then its code. Exhausted redirected input reads as 3.
@@ -139,22 +202,6 @@ bool DosTakeBreak();
 
 // A block of memory that lives until the program ends; null when none is left.
 void* DosAllocate(uint16_t size);
-
-// The copy buffer: one large buffer for copying files, outside the program's data
-// (on DOS memory taken from DOS at the first use, up to DosCopyBufferRoom bytes and
-// less when memory is short; on the host a plain array). Its size in bytes, at
-// least 128. Reads fill it from its start, writes take their bytes from its start,
-// and DosPeekCopyBuffer copies `count` of its bytes from offset `from` into `to`.
-// The check buffer beside it, of the same size, takes a file read back after it
-// was written, and DosCheckBufferMatches tells whether its first `count` bytes are
-// those of the copy buffer.
-const uint16_t DosCopyBufferRoom = 61440;
-uint16_t DosCopyBufferSize();
-uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-void DosPeekCopyBuffer(uint16_t from, void* to, uint16_t count);
-uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-bool DosCheckBufferMatches(uint16_t count);
 
 }  // extern "C"
 

@@ -140,6 +140,7 @@ static void ListFoundFile(const FoundFile& file) {
     if (row > 0) {
         AppendText(line, DisplayName(row));
         FontCatalogue[row].Found = true;
+        FontCatalogue[row].ListedSize = file.Size;
     }
     WriteText(line);
     EndLine();

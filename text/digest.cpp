@@ -1,9 +1,18 @@
-// digest.cpp: the digest of a run of bytes.
+// digest.cpp: the two sums of a run of bytes modulo P = 2^64 - 59.
 #include "text/digest.h"
 
-void StartDigest(Digest& digest) {
-    digest.Length = digest.Sum = digest.Weighted = digest.Pending = 0;
+// 2^64 is 59 more than P: a sum that passes 2^64 goes on from there plus 59.
+const uint64_t Wrap = 59;
+
+static inline uint64_t AddModulo(uint64_t sum, uint64_t value) {
+    if (__builtin_add_overflow(sum, value, &sum) && __builtin_add_overflow(sum, Wrap, &sum))
+        sum += Wrap;
+    return sum;
 }
+
+// A sum is kept below 2^64, so it is P or more only as one of 59 values: P is
+// taken away, so that equal digests hold equal bytes.
+static uint64_t Reduced(uint64_t sum) { return sum >= 0 - Wrap ? sum + Wrap : sum; }
 
 static inline uint32_t WordAt(const uint8_t* bytes) {
     uint32_t word;
@@ -11,65 +20,66 @@ static inline uint32_t WordAt(const uint8_t* bytes) {
     return word;
 }
 
-// One word into the sum. The empty asm keeps the compiler from regrouping the
-// additions, which on a 386 costs more registers than it has.
-#define ADD_WORD(at)       \
-    sum += WordAt(at);     \
-    asm("" : "+r"(sum))
-
-// Adds `runs` runs of 32 bytes that start where the digest's length is a
-// multiple of 32: a function of its own, so that the two sums, the place and the
-// count are all its loop holds.
-__attribute__((noinline)) static void AddRuns(uint32_t* sums, const uint8_t* bytes, uint16_t runs) {
-    uint32_t sum = sums[0], weighted = sums[1];
-    for (; runs != 0; runs--, bytes += 32) {
-        ADD_WORD(bytes);
-        ADD_WORD(bytes + 4);
-        ADD_WORD(bytes + 8);
-        ADD_WORD(bytes + 12);
-        ADD_WORD(bytes + 16);
-        ADD_WORD(bytes + 20);
-        ADD_WORD(bytes + 24);
-        ADD_WORD(bytes + 28);
-        weighted += sum;
-    }
-    sums[0] = sum;
-    sums[1] = weighted;
+// `value` times `factor` (below 2^16), modulo P: the high word's product moves up
+// 32 bits, of which what passes 2^64 comes back as 59 times as much.
+static uint64_t TimesModulo(uint64_t value, uint16_t factor) {
+    uint64_t high = (value >> 32) * factor, low = (uint32_t)value * (uint64_t)factor;
+    uint64_t product = AddModulo(high << 32, low);
+    return AddModulo(product, (high >> 32) * Wrap);
 }
 
-// Whole runs where a run starts and 32 bytes are left; else a byte at a time
-// into the pending word, which goes into the sum when it is complete.
+// The running sum of `words` words (below 2^46) and the sum of the running sums
+// (below 2^60), kept as they are, with no step for the modulus: a function of its
+// own, built for speed, so that its loop keeps both in registers.
+__attribute__((noinline, optimize("O2"))) static void SumWords(const uint8_t* bytes, uint16_t words,
+                                                               uint64_t* running, uint64_t* summed) {
+    uint64_t run = 0, sum = 0;
+    for (const uint8_t* end = bytes + 4u * words; bytes != end; bytes += 4) {
+        run += WordAt(bytes);
+        sum += run;
+    }
+    *running = run;
+    *summed = sum;
+}
+
+// Whole words, from where the digest's length is a multiple of 4: Sum gains their
+// running sum, Weighted the running sums and `words` times the Sum it started with.
+static void AddWords(Digest& digest, const uint8_t* bytes, uint16_t words) {
+    uint64_t running, summed;
+    SumWords(bytes, words, &running, &summed);
+    uint64_t weighted = AddModulo(digest.Weighted, summed);
+    digest.Weighted = Reduced(AddModulo(weighted, TimesModulo(digest.Sum, words)));
+    digest.Sum = Reduced(AddModulo(digest.Sum, running));
+    digest.Length += 4u * words;
+}
+
+void StartDigest(Digest& digest) {
+    digest.Length = digest.Pending = 0;
+    digest.Sum = digest.Weighted = 0;
+}
+
+// Whole words where a word starts; else a byte at a time into the pending word,
+// which goes into the sums when it is complete.
 void AddToDigest(Digest& digest, const uint8_t* bytes, uint16_t count) {
-    uint32_t sums[2] = {digest.Sum, digest.Weighted}, pending = digest.Pending;
-    uint32_t length = digest.Length;
     while (count != 0) {
-        if (length % 32 == 0 && count >= 32) {
-            uint16_t runs = (uint16_t)(count / 32);
-            AddRuns(sums, bytes, runs);
-            bytes += 32u * runs;
-            length += 32u * runs;
-            count %= 32;
+        if (digest.Length % 4 == 0 && count >= 4) {
+            uint16_t words = (uint16_t)(count / 4);
+            AddWords(digest, bytes, words);
+            bytes += 4u * words;
+            count %= 4;
             continue;
         }
-        ((uint8_t*)&pending)[length % 4] = *bytes++;  // its place in the little-endian word
+        uint8_t at = (uint8_t)(digest.Length % 4);
+        ((uint8_t*)&digest.Pending)[at] = *bytes++;  // its place in the little-endian word
         count--;
-        if (++length % 4 == 0) {
-            sums[0] += pending;
-            pending = 0;
-            if (length % 32 == 0) sums[1] += sums[0];
+        digest.Length++;
+        if (at == 3) {
+            uint32_t word = digest.Pending;
+            digest.Pending = 0;
+            digest.Length -= 4;
+            AddWords(digest, (const uint8_t*)&word, 1);
         }
     }
-    digest.Length = length;
-    digest.Sum = sums[0];
-    digest.Weighted = sums[1];
-    digest.Pending = pending;
 }
 
-bool SameDigest(const Digest& a, const Digest& b) {
-    return a.Length == b.Length && a.Sum == b.Sum && a.Weighted == b.Weighted &&
-           a.Pending == b.Pending;
-}
-
-uint32_t DigestCheck(const Digest& digest) {
-    return (digest.Weighted << 7 | digest.Weighted >> 25) ^ digest.Sum ^ digest.Pending;
-}
+bool SameDigest(const Digest& a, const Digest& b) { return __builtin_memcmp(&a, &b, sizeof a) == 0; }

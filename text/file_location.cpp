@@ -10,19 +10,48 @@ bool SaysAbsent(uint16_t error) {
     return error == DosErrorFileNotFound || error == DosErrorPathNotFound || error == DosErrorNoMoreFiles;
 }
 
+// The file the last FileExists found, open and unread, while Found.
+static DosNameChars FoundName;
+static uint16_t FoundHandle;
+static bool Found;
+
+static void CloseFoundFile() {
+    if (Found) DosClose(FoundHandle);
+    Found = false;
+}
+
+void ForgetFoundFile() { Found = false; }
+
+bool TakeFoundFile(const ShortText& name, uint16_t* handle) {
+    DosNameChars dosName = AsDosName(name);
+    if (Found && __builtin_memcmp(dosName.Chars, FoundName.Chars, __builtin_strlen(dosName.Chars) + 1) == 0) {
+        Found = false;
+        *handle = FoundHandle;
+        return true;
+    }
+    CloseFoundFile();
+    return false;
+}
+
 // A character device (CON, NUL, AUX, PRN, CLOCK$, ...) opens in every directory
 // but is no file: reading CON would wait for the keyboard. A name that does not
 // open is a directory, or absent, or a file that cannot be read now, which ends
 // the run.
 bool FileExists(const ShortText& name) {
+    CloseFoundFile();
     if (name.Length == 0) return false;
     DosNameChars dosName = AsDosName(name);
     uint16_t handle;
     uint16_t error = DosOpenForReading(dosName.Chars, &handle);
     if (error == 0) {
-        bool device = DosIsDevice(handle);
-        DosClose(handle);
-        return !device;
+        if (DosIsDevice(handle)) {
+            DosClose(handle);
+            return false;
+        }
+        FoundName = dosName;
+        FoundHandle = handle;
+        Found = true;
+        return true;
     }
     if (SaysAbsent(error)) return false;
     uint8_t attr;

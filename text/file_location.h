@@ -15,8 +15,17 @@
 bool SaysAbsent(uint16_t error);
 
 // True when the file is there to be read (the name as written, relative names
-// against the working directory): it opens, and is not a character device.
+// against the working directory): it opens, and is not a character device. The
+// file found stays open, unread, for the reading that follows (TakeFoundFile), until
+// the next FileExists: a test and then the reading of the same file cost one open.
 bool FileExists(const ShortText& name);
+
+// The handle of the file the last FileExists found, when it is `name` (as written)
+// and no one has taken it yet: true, and it is the caller's. Any other name closes
+// it: it is not wanted any more.
+bool TakeFoundFile(const ShortText& name, uint16_t* handle);
+// A new run: no file is found (one a run that ended early left open is not closed).
+void ForgetFoundFile();
 
 // The full, upper-case path of an existing file (not a directory), else empty.
 ShortText ResolveExisting(const ShortText& name);

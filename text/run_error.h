@@ -5,13 +5,10 @@
 
 #include <stdint.h>
 
-// Error numbers of the file layer itself (DOS error codes are used as they are).
-const uint16_t ErrorDiskRead = 100;
-const uint16_t ErrorDiskWrite = 101;  // also a short write on a full disk
+// Error numbers of the run itself; the DOS error codes and the file layer's 100
+// and 101 are platform.h's.
 const uint16_t ErrorFileNotOpen = 103;
 const uint16_t ErrorOutOfMemory = 203;
-// DOS's "too many open files", when every block of the text files is held.
-const uint16_t ErrorTooManyOpenFiles = 4;
 
 [[noreturn]] void RunTimeError(uint16_t code, const char* place);
 

@@ -1,55 +1,57 @@
-// text_file.cpp: buffered line reading over DOS file handles. Line ends are found
-// in the block in place by string searches (memchr, a string instruction on DOS),
-// and lines handed on as runs of bytes inside the block or copied whole.
+// text_file.cpp: buffered line reading over DOS file handles. A file is read
+// through the check block, a block's size at a time, into its text block; line
+// ends are found there in place by string searches (memchr, a string instruction
+// on DOS), and lines handed on as runs of bytes inside the block or copied whole.
 #include "text/text_file.h"
 
 #include "platform/platform.h"
+#include "text/file_location.h"
 #include "text/run_error.h"
 
 const uint8_t CarriageReturn = 13, LineFeed = 10, CtrlZ = 26;
-
-// Aligned for any record a block is taken for.
-alignas(4) static uint8_t Blocks[TextBlockCount][TextBlockSize];
-static const void* BlockOwner[TextBlockCount];
-
-void ForgetTextFiles() {
-    for (uint16_t k = 0; k < TextBlockCount; k++) BlockOwner[k] = nullptr;
-}
 
 static void RequireOpen(const TextFile& file, const char* place) {
     if (!file.IsOpen) RunTimeError(ErrorFileNotOpen, place);
 }
 
-uint8_t* TakeTextBlock(const void* owner, const char* place) {
-    for (uint16_t k = 0; k < TextBlockCount; k++)
-        if (BlockOwner[k] == owner) return Blocks[k];
-    for (uint16_t k = 0; k < TextBlockCount; k++)
-        if (BlockOwner[k] == nullptr) {
-            BlockOwner[k] = owner;
-            return Blocks[k];
-        }
-    RunTimeError(ErrorTooManyOpenFiles, place);
+// Block, Count and Next start afresh: no CR is known in the block yet.
+static void StartBlock(TextFile& file, uint16_t read) {
+    file.Read = read;
+    file.Next = 0;
+    file.NoLfAhead = false;
 }
 
-void ReleaseTextBlock(const void* owner) {
-    for (uint16_t k = 0; k < TextBlockCount; k++)
-        if (BlockOwner[k] == owner) BlockOwner[k] = nullptr;
+void ForgetTextFiles() {
+    ForgetBlocks();
+    ForgetFoundFile();
 }
 
+// Nothing read yet: the file at its start.
+static void StartReading(TextFile& file) {
+    file.TailPending = file.CtrlZSeen = file.FileEnded = file.LineFeedDue = false;
+    file.StageAt = file.StageEnd = 0;
+    file.StageEnded = false;
+    file.Count = 0;
+    StartBlock(file, 0);
+    StartDigest(file.Taken);
+}
+
+// The file FileExists found open is taken as it is, unread.
 static void Open(TextFile& file, const ShortText& name, bool digesting) {
     const char* place = "OpenTextFile";
     uint8_t* block = TakeTextBlock(&file, place);
     uint16_t handle;
-    uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
-    if (error) RunTimeError(error, place);
+    if (!TakeFoundFile(name, &handle)) {
+        uint16_t error = DosOpenForReading(AsDosName(name).Chars, &handle);
+        if (error) RunTimeError(error, place);
+    }
     file.IsOpen = true;
-    file.TailPending = file.CtrlZSeen = file.FileEnded = file.Started = file.HeldWhole = false;
-    file.LineFeedDue = false;
+    file.Started = file.HeldWhole = false;
     file.Digesting = digesting;
+    file.Staged = TakeCheckBlock(&file);
     file.Handle = handle;
-    file.Next = file.Count = file.Read = 0;
     file.Block = block;
-    StartDigest(file.Taken);
+    StartReading(file);
 }
 
 void OpenTextForReading(TextFile& file, const ShortText& name) { Open(file, name, false); }
@@ -60,17 +62,27 @@ void CloseTextFile(TextFile& file) {
     RequireOpen(file, "CloseTextFile");
     file.IsOpen = false;
     ReleaseTextBlock(&file);
+    ReleaseCheckBlock(&file);
     uint16_t error = DosClose(file.Handle);
     if (error) RunTimeError(error, "CloseTextFile");
 }
 
-// The text of a block: its bytes up to the first Ctrl-Z.
+// The text of a block: its bytes up to the first Ctrl-Z. Read through the check
+// block, whose fill was searched for it once (a search of a 2 KB block costs about
+// what one of 60 KB does).
 static void FindTextInBlock(TextFile& file) {
-    const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Read);
-    file.CtrlZSeen = ctrlZ != nullptr;
-    file.Count = ctrlZ ? (uint16_t)((const uint8_t*)ctrlZ - file.Block) : file.Read;
+    uint16_t text = file.Read;
+    if (file.Staged) {
+        uint16_t start = (uint16_t)(file.StageAt - file.Read);  // where the block came from
+        if (file.StageText < file.StageAt) text = (uint16_t)(file.StageText - start);  // in this block: the text ended before any other
+    } else if (const void* ctrlZ = __builtin_memchr(file.Block, CtrlZ, file.Read)) {
+        text = (uint16_t)((const uint8_t*)ctrlZ - file.Block);
+    }
+    file.CtrlZSeen = text < file.Read;
+    file.Count = text;
 }
 
+// A file held whole in the check block is read again from there, without DOS.
 void RewindTextFile(TextFile& file, const ShortText& name) {
     RequireOpen(file, "CloseTextFile");
     if (!file.HeldWhole) {
@@ -79,9 +91,17 @@ void RewindTextFile(TextFile& file, const ShortText& name) {
         Open(file, name, digesting);
         return;
     }
-    file.Next = 0;
-    file.TailPending = file.LineFeedDue = false;
-    FindTextInBlock(file);
+    uint16_t held = file.StageEnd;
+    StartReading(file);
+    file.StageEnd = held;
+    file.StageEnded = true;
+}
+
+// The size of a fill of the check block: whole text blocks, so that the text
+// blocks lie in the file where they would without it.
+static uint16_t StageFill() {
+    uint16_t size = DosBlockSize();
+    return size < TextBlockSize ? size : (uint16_t)(size / TextBlockSize * TextBlockSize);
 }
 
 // Reads the file's next block; false when the file has no more bytes. A read that
@@ -89,14 +109,31 @@ void RewindTextFile(TextFile& file, const ShortText& name) {
 // is made to learn that.
 static bool ReadBlock(TextFile& file) {
     if (file.FileEnded) return false;
-    uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &file.Read);
-    if (error) RunTimeError(error, "ReadTextLine");
-    file.FileEnded = file.Read < TextBlockSize;
-    file.HeldWhole = !file.Started && file.FileEnded;
+    uint16_t read;
+    if (file.Staged) {
+        if (file.StageAt == file.StageEnd) {
+            uint16_t fill = StageFill();
+            uint16_t error = DosReadIntoBlock(file.Handle, CheckBlock, fill, &file.StageEnd);
+            if (error) RunTimeError(error, "ReadTextLine");
+            file.StageAt = 0;
+            file.StageEnded = file.StageEnd < fill;
+            file.HeldWhole = !file.Started && file.StageEnded;
+            file.StageText = DosFindInBlock(CheckBlock, 0, file.StageEnd, CtrlZ);
+        }
+        uint16_t left = (uint16_t)(file.StageEnd - file.StageAt);
+        read = left < TextBlockSize ? left : TextBlockSize;
+        DosGetFromBlock(CheckBlock, file.StageAt, file.Block, read);
+        file.StageAt = (uint16_t)(file.StageAt + read);
+        file.FileEnded = file.StageEnded && file.StageAt == file.StageEnd;
+    } else {
+        uint16_t error = DosRead(file.Handle, file.Block, TextBlockSize, &read);
+        if (error) RunTimeError(error, "ReadTextLine");
+        file.FileEnded = read < TextBlockSize;
+    }
     file.Started = true;
-    file.Next = 0;
-    if (file.Digesting) AddToDigest(file.Taken, file.Block, file.Read);
-    return file.Read > 0;
+    StartBlock(file, read);
+    if (file.Digesting) AddToDigest(file.Taken, file.Block, read);
+    return read > 0;
 }
 
 // True when a byte of the text is in the block (reading the next block when this
@@ -114,42 +151,53 @@ static bool HaveByte(TextFile& file) {
     return true;
 }
 
-// The length of the line at `bytes`: up to its first CR or LF, or all `count`
-// bytes when none is one. Written out where lines are taken one after another
-// (InlineLineLength); elsewhere called.
-__attribute__((always_inline)) static inline uint16_t InlineLineLength(const uint8_t* bytes,
-                                                                       uint16_t count) {
-    const void* end = __builtin_memchr(bytes, CarriageReturn, count);
-    if (end) count = (uint16_t)((const uint8_t*)end - bytes);
-    end = __builtin_memchr(bytes, LineFeed, count);
-    return end ? (uint16_t)((const uint8_t*)end - bytes) : count;
-}
-
-__attribute__((noinline)) static uint16_t LineLength(const uint8_t* bytes, uint16_t count) {
-    return InlineLineLength(bytes, count);
-}
-
-// Takes the line end at the file's position in the block: CR LF, CR or LF. A CR
-// that ends the block's text may have its LF first in the next block, which is
-// not read here: the bytes of the line stay where they are until the next call.
-__attribute__((always_inline)) static inline void TakeLineEnd(TextFile& file) {
-    if (file.Block[file.Next++] != CarriageReturn) return;
-    if (file.Next < file.Count) {
-        if (file.Block[file.Next] == LineFeed) file.Next++;
-    } else if (!file.CtrlZSeen) {
-        file.LineFeedDue = true;
+// The end of the line that runs from `from` in the block: its first CR or LF, or
+// the end of the text. The LF is looked for first and the CR only before it, both
+// within the line where lines end in CR LF or LF alone; where no LF is left in the
+// block (lines that end in CR alone), that is noted once and only the CR is looked
+// for. So a line costs its own length whatever its line end. Written out where
+// lines are taken one after another (InlineLineEnd); elsewhere called.
+__attribute__((always_inline)) static inline uint16_t InlineLineEnd(TextFile& file, uint16_t from) {
+    const uint8_t* block = file.Block;
+    uint16_t end = file.Count;
+    if (!file.NoLfAhead) {
+        const void* lf = __builtin_memchr(block + from, LineFeed, (uint16_t)(end - from));
+        if (lf) end = (uint16_t)((const uint8_t*)lf - block);
+        else file.NoLfAhead = true;
     }
+    const void* cr = __builtin_memchr(block + from, CarriageReturn, (uint16_t)(end - from));
+    return cr ? (uint16_t)((const uint8_t*)cr - block) : end;
+}
+
+__attribute__((noinline)) static uint16_t LineEnd(TextFile& file, uint16_t from) {
+    return InlineLineEnd(file, from);
+}
+
+// Takes the line end at the file's position in the block: CR LF, CR or LF; true
+// for CR LF. A CR that ends the block's text may have its LF first in the next
+// block, which is not read here: the bytes of the line stay where they are until
+// the next call.
+__attribute__((always_inline)) static inline bool TakeLineEnd(TextFile& file) {
+    if (file.Block[file.Next++] != CarriageReturn) return false;
+    if (file.Next < file.Count) {
+        if (file.Block[file.Next] != LineFeed) return false;
+        file.Next++;
+        return true;
+    }
+    if (!file.CtrlZSeen) file.LineFeedDue = true;
+    return false;
 }
 
 bool TakeTextRun(TextFile& file, TextRun& run) {
     RequireOpen(file, "ReadTextLine");
     if (!HaveByte(file)) return false;
     run.Bytes = file.Block + file.Next;
-    run.Count = LineLength(run.Bytes, (uint16_t)(file.Count - file.Next));
+    run.Count = (uint16_t)(LineEnd(file, file.Next) - file.Next);
     file.Next = (uint16_t)(file.Next + run.Count);
     run.LineEnded = file.Next < file.Count;  // else the line goes on in the next block
+    run.CrLfEnded = false;
     if (run.LineEnded) {
-        TakeLineEnd(file);
+        run.CrLfEnded = TakeLineEnd(file);
         file.TailPending = false;
     }
     return true;
@@ -161,16 +209,41 @@ bool TakeCrLfLines(TextFile& file, TextRun& run) {
     const uint8_t* block = file.Block;
     uint16_t at = file.Next, count = file.Count;
     while (at < count) {
-        uint16_t end = (uint16_t)(at + InlineLineLength(block + at, (uint16_t)(count - at)));
+        uint16_t end = InlineLineEnd(file, at);
         if (end + 1 >= count || block[end] != CarriageReturn || block[end + 1] != LineFeed) break;
         at = (uint16_t)(end + 2);
     }
     if (at == file.Next) return false;
     run.Bytes = block + file.Next;
     run.Count = (uint16_t)(at - file.Next);
-    run.LineEnded = true;
+    run.LineEnded = run.CrLfEnded = true;
     file.Next = at;
     return true;
+}
+
+// A CR that ends the block's text may have its LF first in the next block: the
+// line is left to TakeTextRun then.
+uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending || !HaveByte(file)) return 0;
+    const uint8_t* block = file.Block;
+    uint16_t at = file.Next, count = file.Count, copied = 0;
+    while (at < count) {
+        uint16_t end = LineEnd(file, at), length = (uint16_t)(end - at);
+        if (end == count || length + 2u > (uint16_t)(room - copied)) break;
+        uint16_t next = (uint16_t)(end + 1);
+        if (block[end] == CarriageReturn) {
+            if (next == count && !file.CtrlZSeen) break;
+            if (next < count && block[next] == LineFeed) next++;
+        }
+        __builtin_memcpy(to + copied, block + at, length);
+        to[copied + length] = CarriageReturn;
+        to[copied + length + 1] = LineFeed;
+        copied = (uint16_t)(copied + length + 2);
+        at = next;
+    }
+    file.Next = at;
+    return copied;
 }
 
 bool TakeBytesAfterText(TextFile& file, TextRun& run) {
@@ -182,7 +255,7 @@ bool TakeBytesAfterText(TextFile& file, TextRun& run) {
     }
     run.Bytes = file.Block + file.Count;
     run.Count = (uint16_t)(file.Read - file.Count);
-    run.LineEnded = false;
+    run.LineEnded = run.CrLfEnded = false;
     file.Next = file.Count = file.Read;  // taken; the text stays at its end
     return true;
 }
@@ -241,7 +314,8 @@ void ReadTextLine(TextFile& file, ShortText& line) {
     line.Length = 0;
     while (file.Next < file.Count || HaveByte(file)) {
         const uint8_t* start = file.Block + file.Next;
-        uint16_t left = (uint16_t)(file.Count - file.Next), run = InlineLineLength(start, left);
+        uint16_t left = (uint16_t)(file.Count - file.Next);
+        uint16_t run = (uint16_t)(InlineLineEnd(file, file.Next) - file.Next);
         uint16_t room = (uint16_t)(ShortTextCapacity - line.Length);
         bool tail = run > room;  // the rest stays for TakeTextRun or the next read
         if (tail) run = room;

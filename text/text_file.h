@@ -9,50 +9,43 @@
 // next read. Every failure ends the run through the run-time error routine.
 // (Files are written by the layer of safe changes, changes/.)
 //
-// An open file holds one of TextBlockCount blocks, shared by the text files read
-// and the one file being written (the safe write takes its block here too; so
-// does the .FOT image while the fonts are installed); opening one more is DOS's
-// error 4, too many open files. The block size is the
-// platform's (the build sets it: what the DOS program's memory allows, larger on
-// the host); lines are found in the block in place.
+// An open file holds a text block (file_blocks.h), where its lines are found in
+// place, and reads through the check block while it can have it: one DOS read of
+// the block's size at a time.
 #ifndef QORVAL_TEXT_FILE_H
 #define QORVAL_TEXT_FILE_H
 
 #include <stdint.h>
 
 #include "text/digest.h"
+#include "text/file_blocks.h"
 #include "text/short_text.h"
-
-#ifndef QORVAL_TEXT_BLOCK_SIZE
-#define QORVAL_TEXT_BLOCK_SIZE 2560
-#endif
-const uint16_t TextBlockSize = QORVAL_TEXT_BLOCK_SIZE;
-const uint16_t TextBlockCount = 2;
 
 struct TextFile {
     bool IsOpen;
     bool TailPending;  // the last line read was longer than 255 bytes
     bool CtrlZSeen;    // the text ended at a Ctrl-Z, which is Block[Count]
-    bool FileEnded;    // the last read gave less than a block: no more reads
+    bool FileEnded;    // the file has no more bytes to give Block
     bool Started;      // a block has been read
-    bool HeldWhole;    // the first read held the whole file
+    bool HeldWhole;    // the check block's first fill held the whole file
     bool Digesting;    // every byte read from the file goes into Taken
     bool LineFeedDue;  // a CR ended the block's text: a LF first in the next block is its
+    bool Staged;       // read through the check block: Block is filled from it
+    bool StageEnded;   // the check block's last fill gave less than asked: the file's end
     uint16_t Handle;
     uint16_t Next;   // next byte of Block
     uint16_t Count;  // bytes of text in Block (up to a Ctrl-Z)
     uint16_t Read;   // bytes the last read put in Block
-    uint8_t* Block;  // the shared block it holds while open
+    bool NoLfAhead;    // Block's text holds no LF after Next: lines end at a CR
+    uint16_t StageAt, StageEnd;  // with Staged: the check block's bytes still to come
+    uint16_t StageText;          // ...and where their first Ctrl-Z is (StageEnd: none)
+    uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far
 };
 
-// A new run starts with every block free (a run that ended early may have left
-// files open).
+// A new run starts with every block free and no file open (a run that ended early
+// may have left files open).
 void ForgetTextFiles();
-// A block for `owner`: the one it holds, or a free one; error 4 at `place` when
-// none is free. Released, it is free again.
-uint8_t* TakeTextBlock(const void* owner, const char* place);
-void ReleaseTextBlock(const void* owner);
 
 void OpenTextForReading(TextFile& file, const ShortText& name);
 // The same, keeping the digest of every byte read from the file (Taken), so a
@@ -60,8 +53,8 @@ void OpenTextForReading(TextFile& file, const ShortText& name);
 void OpenTextForChecking(TextFile& file, const ShortText& name);
 void CloseTextFile(TextFile& file);
 // Reads the text file `name`, open as `file`, again from its start: without a DOS
-// call when its first read held the whole file (the block still holds it), else
-// closed and opened again.
+// call when the first fill of the check block held the whole file (it still holds
+// it), else closed and opened again.
 void RewindTextFile(TextFile& file, const ShortText& name);
 
 // True at the end of the text. The common case, a line in the block ahead, is
@@ -83,6 +76,8 @@ struct TextRun {
     const uint8_t* Bytes;
     uint16_t Count;
     bool LineEnded;  // the line end came after these bytes (and was taken with them)
+    bool CrLfEnded;  // that line end was CR LF (as far as the block shows: a CR that
+                     // ends the block's text tells no more)
 };
 
 // Takes the next run of the text from the file's position: the rest of a long
@@ -95,6 +90,12 @@ bool TakeTextRun(TextFile& file, TextRun& run);
 // line is not such a line (it ends otherwise, runs on into the next block, or
 // the text is at its end); nothing is taken then.
 bool TakeCrLfLines(TextFile& file, TextRun& run);
+
+// At the start of a line: the lines from there that lie whole in the block, copied
+// to `to` each with CR LF for its line end, as many as fit in `room` bytes. The
+// bytes copied; 0 when the next line does not lie whole in the block, does not fit,
+// or the text is at its end (nothing is taken then).
+uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room);
 
 // Moves on to the next line that may begin with `mark` once its leading spaces
 // are passed, at its start; lines that surely do not are passed unread. True when

@@ -4,6 +4,7 @@
 #include "changes/file_copy.h"
 #include "changes/held_break.h"
 #include "changes/ini_rewrite.h"
+#include "changes/new_directory.h"
 #include "changes/read_back.h"
 #include "changes/safe_check.h"
 #include "changes/text_writer.h"
@@ -29,8 +30,10 @@ static ShortText FontFile(int16_t row, uint8_t file) { return FontFileIn(FontDir
 // The .TTF file a Found font is copied from: its name in the working directory.
 static ShortText SourceOf(int16_t row) { return FontFileName(row, TtfFile); }
 
+// The font directory is made unless it is there as a directory already; anything
+// else in its way ends the run before a file is put in it.
 bool MakeFontDirectory() {
-    if (DosMakeDirectory(AsDosName(FontDirectory).Chars) != 0) return false;  // most often it exists already
+    if (!MakeDirectoryUnlessThere(FontDirectory, "MakeFontDirectory")) return false;
     WriteChars("Created:  ");
     WriteText(FontDirectory);
     return true;
@@ -49,19 +52,19 @@ void CheckWindowsChanges() {
     }
 }
 
-FileSums FotFileSums(int16_t row, const ShortText& ttfPath) {
+FileSums FotFileSums(int16_t row, const ShortText& ttfPath, uint32_t most) {
     FotImage& image = *(FotImage*)TakeTextBlock(&FotImageOwner, "WriteFotFile");
     BuildFotImage(row, image);
     PutTtfName(image, ttfPath);
     Digest digest;
     StartDigest(digest);
-    AddToDigest(digest, image.Bytes, (uint16_t)image.Length);
+    AddToDigest(digest, image.Bytes, (uint16_t)(most < (uint32_t)image.Length ? most : image.Length));
     ReleaseTextBlock(&FotImageOwner);
     return SumsOf(digest);
 }
 
 void PlanFontFiles() {
-    __builtin_memset(RunFiles, 0, sizeof RunFiles);
+    __builtin_memset(RecordedFiles, 0, sizeof RecordedFiles);
     Digest digest;
     for (int16_t row = 1; row <= FontCount; row++) {
         if (!FontCatalogue[row].Found) continue;
@@ -69,9 +72,11 @@ void PlanFontFiles() {
         if (!IsSameFile(source, target)) {  // a font already in the font directory is not copied
             uint16_t error = DigestFile(AsDosName(source).Chars, digest);
             if (error) RunTimeError(error, "CopyFile");
-            RunFiles[row][TtfFile] = {true, SumsOf(digest)};
+            // Shorter than its listing: a copy would be cut short too.
+            if (digest.Length != FontCatalogue[row].ListedSize) RunTimeError(DosErrorDiskRead, "CopyFile");
+            RecordedFiles[row][TtfFile] = {true, SumsOf(digest)};
         }
-        RunFiles[row][FotFile] = {true, FotFileSums(row, target)};
+        RecordedFiles[row][FotFile] = {true, FotFileSums(row, target, FotImageSize)};
     }
 }
 
@@ -92,7 +97,7 @@ static void CopyFontsAndWriteResources() {
         WriteChars(" to  ");
         WriteText(target);
         EndLine();
-        CopyFile(source, target);
+        CopyFile(source, target, FontCatalogue[row].ListedSize);
         BuildFotImage(row, image);
         PutTtfName(image, target);
         WriteFotFile(image, FontFile(row, FotFile));

@@ -15,15 +15,16 @@ void CheckWindowsChanges();
 // Saves WIN.INI under WinIniBackupName, for the rewrite.
 void SaveWinIni();
 
-// Makes FontDirectory; when it was made, says so ("Created:  DIR", the line left
-// open) and gives true. A directory that is there already is no failure.
+// Makes FontDirectory unless it is there as a directory already; when it was made,
+// says so ("Created:  DIR", the line left open) and gives true. Anything else in its
+// way ends the run before a file is put in it.
 bool MakeFontDirectory();
 
 // The size and check of the .FOT file the installer writes for `row`, naming the
-// TrueType file `ttfPath`.
-FileSums FotFileSums(int16_t row, const ShortText& ttfPath);
+// TrueType file `ttfPath`: of its first `most` bytes, when it has more.
+FileSums FotFileSums(int16_t row, const ShortText& ttfPath, uint32_t most);
 
-// RunFiles: each Found font's .TTF copy (unless the font is in the font directory
+// RecordedFiles: each Found font's .TTF copy (unless the font is in the font directory
 // already) and its .FOT, with the sums of the bytes each will hold.
 void PlanFontFiles();
 

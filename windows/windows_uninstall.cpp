@@ -122,8 +122,10 @@ static FileFate FateOf(int16_t row, uint8_t file) {
     uint16_t error = DigestFile(AsDosName(path).Chars, digest);
     if (error) RunTimeError(error, "DeleteFile");
     FileSums held = SumsOf(digest);
-    bool written = RecordFound ? SameSums(held, RecordedFiles[row][file].Sums) || held.Size == 0
-                               : SameSums(held, FotFileSums(row, FileOf(row, TtfFile)));
+    // A .FOT is the installer's too when it holds the first bytes of what the
+    // installer writes there (a write a power cut stopped): it names nothing whole.
+    bool written = (RecordFound && SameSums(held, RecordedFiles[row][file].Sums)) || held.Size == 0 ||
+                   (file == FotFile && SameSums(held, FotFileSums(row, FileOf(row, TtfFile), held.Size)));
     if (!written) return FileFate::KeptChanged;
     return StillNamed[row][file] ? FileFate::KeptNamed : FileFate::Deleted;
 }

@@ -2,9 +2,11 @@
 // Output is held in a buffer and written out before every key read, at the exit
 // and when the buffer is full, so the screen and a redirected file get the same
 // bytes in the same order as with one write per piece, in far fewer DOS calls.
+#include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
-#include "platform/dos/session.h"
+#include "platform/dos/screen_font.h"
+#include "platform/dos/system.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,5 @@
-// dos_calls.h: the INT 21h call shape shared by the DOS port (private to platform/dos).
+// dos_calls.h: the INT 21h call shape of the DOS port, and the few helpers every
+// file of it shares (private to platform/dos).
 #ifndef QORVAL_DOS_CALLS_H
 #define QORVAL_DOS_CALLS_H
 
@@ -11,8 +12,7 @@ struct DosRegisters {
 };
 
 // Calls INT 21h. Returns the carry flag: true when DOS reports an error, whose
-// code is then in ax. One function for the whole port (system.cpp), not a copy
-// in every file.
+// code is then in ax. One function for the whole port, not a copy in every file.
 bool CallDos(DosRegisters& r);
 
 // The result of a call: 0, or the DOS error code in ax when the carry is set.
@@ -40,14 +40,5 @@ static inline uint8_t PeekFar(uint16_t segment, uint16_t offset) {
                  : "r"(segment), "b"(offset));
     return value;
 }
-
-// Writes out the console output held so far. Everything that writes to the
-// screen other than through DosWriteConsole (a DOS prompt, the exit) calls it first.
-extern "C" void DosFlushConsole();
-// The same from inside a critical error handler, through the console functions.
-void WriteHeldConsoleByCharacters();
-
-// Segment of the program segment prefix, saved by the start-up code.
-extern "C" uint16_t PspSegment;
 
 #endif

@@ -1,8 +1,10 @@
 // interrupts.cpp: the program's Ctrl-Break (INT 23h) and critical error (INT 24h)
 // handlers: installing them, their answers, and the vectors put back at the end
 // (the flags of a held Ctrl-Break are in console.cpp, beside the key reads).
+#include "platform/dos/interrupts.h"
+
+#include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
-#include "platform/dos/session.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 

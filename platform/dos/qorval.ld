@@ -11,10 +11,10 @@ OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
 /* HEAP_SIZE comes from the build (--defsym), the same number as the host's arena. */
-/* The stack: the deepest use measured (bench/dos_calls.py: 3,540 bytes, a first run
+/* The stack: the deepest use measured (bench/dos_calls.py: 3,508 bytes, a first run
    that installs everything, also with a 60 KB WIN.INI and 200 extra fonts; the
-   uninstall 3,184), 512 bytes for the Ctrl-Break and critical-error handlers that
-   run on it, and 1,068 bytes for hardware interrupts and paths no run reaches. */
+   uninstall 3,102), 512 bytes for the Ctrl-Break and critical-error handlers that
+   run on it, and 1,100 bytes for hardware interrupts and paths no run reaches. */
 STACK_SIZE = 5120;
 
 SECTIONS

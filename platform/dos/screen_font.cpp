@@ -3,9 +3,11 @@
 // into the character generator before its first Hebrew letter reaches the screen.
 // They stay when the program ends, so that its Hebrew left on the screen can still
 // be read at the prompt; the next video mode set brings the ROM's glyphs back.
+#include "platform/dos/screen_font.h"
+
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
-#include "platform/dos/session.h"
+#include "platform/dos/system.h"
 
 static bool Asked;  // LoadHebrewGlyphs has looked at the screen already
 

@@ -1,31 +1,13 @@
-// system.cpp: DOS version, own path, PATH, current directory and exit through INT 21h.
+// system.cpp: DOS version, own path, PATH, current directory, full paths and the
+// command tail through INT 21h and the PSP; the start-up and every ending.
+#include "platform/dos/system.h"
+
+#include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
-#include "platform/dos/session.h"
+#include "platform/dos/interrupts.h"
 #include "platform/platform.h"
 
 uint16_t PspSegment;
-
-__attribute__((noinline)) bool CallDos(DosRegisters& r) {
-    bool carry;
-    asm volatile("int $0x21"
-                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
-                   "+S"(r.si), "+D"(r.di)
-                 :
-                 : "memory");
-    return carry;
-}
-
-__attribute__((noinline)) bool DeviceInformation(uint16_t handle, uint16_t* info) {
-    DosRegisters r = {.ax = 0x4400, .bx = handle};
-    if (CallDos(r)) return false;
-    *info = r.dx;
-    return true;
-}
-
-uint16_t DeviceBits(uint16_t handle) {
-    uint16_t info;
-    return DeviceInformation(handle, &info) && (info & InfoIsDevice) ? info : 0;
-}
 
 // The environment block's segment, from offset 2Ch of the PSP.
 static uint16_t EnvironmentSegment() {

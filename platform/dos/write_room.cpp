@@ -28,6 +28,11 @@ void ForgetHandle(uint16_t handle) {
     if (handle == FileHandle) FileHandle = 0xFFFF;
 }
 
+void NoteFileMade(uint16_t handle, uint8_t drive) {
+    FileHandle = handle;
+    FileDrive = drive;
+}
+
 void NoteNewEntry() { LowerKnownFree(1); }  // a directory may grow by a cluster
 
 void NoteDirectoryMade() { LowerKnownFree(2); }  // its own cluster, and its parent's growth
@@ -68,13 +73,7 @@ static bool KnownToHold(uint16_t count) {
            (uint32_t)KnownFree * KnownCluster >= (uint32_t)count + 2 * KnownCluster;
 }
 
-bool FitsAsKnown(uint16_t handle, uint16_t count) {
-    if (handle != FileHandle || !KnownToHold(count)) return false;
-    NoteWrite(count);
-    return true;
-}
-
-uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
+__attribute__((noinline)) uint16_t RoomForWrite(uint16_t handle, uint16_t count) {
     if (handle != FileHandle) {
         uint16_t info;  // a device, or no answer: the whole count
         if (!DeviceInformation(handle, &info) || (info & InfoIsDevice)) return count;

@@ -11,14 +11,12 @@
 // what was learned before, less the program's own writes since, may not hold it.
 uint16_t RoomForWrite(uint16_t handle, uint16_t count);
 
-// True, the write counted as in RoomForWrite, when the handle is a file already
-// written and what is known of its drive holds `count` more bytes without a query;
-// false (nothing counted) otherwise.
-bool FitsAsKnown(uint16_t handle, uint16_t count);
-
 // A handle was closed or newly opened: what was learned of the one before goes.
 void ForgetHandle(uint16_t handle);
-// A write that did not ask RoomForWrite (the copy buffer's) moved `count` bytes.
+// A file was made under `handle` on drive `drive` (0 = A:): RoomForWrite knows it
+// for a file without asking.
+void NoteFileMade(uint16_t handle, uint8_t drive);
+// A write that did not ask RoomForWrite (the console's) moved `count` bytes.
 void NoteWrite(uint16_t count);
 // A directory entry was made (a create or a rename): the directory may have
 // taken a cluster.

@@ -18,9 +18,6 @@
 #include "platform/host/volume_site.h"
 #include "platform/platform.h"
 
-// The DOS error of a rename to another drive.
-const uint16_t DosErrorNotSameDevice = 17;
-
 // How a file is opened: an existing one for reading or for writing, or created
 // (emptied when it exists) for reading and writing.
 enum class Opening { Reading, Writing, Creating };

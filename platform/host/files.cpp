@@ -87,7 +87,13 @@ uint16_t DosOpenForWriting(const char* text, uint16_t* handle) {
     return Open(text, Opening::Writing, handle);
 }
 
-uint16_t DosCreate(const char* text, uint16_t* handle) {
+// A new file: a name any entry has is refused (a file's 80, as function 5Bh gives
+// it; a directory's 5), and the backend makes it exclusively.
+uint16_t DosCreateNew(const char* text, uint16_t* handle) {
+    DosName name;
+    uint8_t attr;
+    if (ParseDosName(text, false, &name) == 0 && DriveOf(name).Attributes(name, &attr) == 0)
+        return attr & DosAttrDirectory ? DosErrorAccessDenied : DosErrorFileExists;
     return Open(text, Opening::Creating, handle);
 }
 

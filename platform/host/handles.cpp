@@ -6,14 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
 
-const uint16_t DosErrorInvalidHandle = 6;
 const uint16_t FirstHandle = 5;  // 0 to 4 are the standard devices
-const size_t ReadAheadSize = 32768;  // reads of this size or more go to the file directly
 
 // The open files by handle, from FirstHandle; null where a handle is free.
 static std::vector<std::unique_ptr<OpenFile>> OpenFiles;
@@ -47,66 +44,20 @@ uint16_t DosErrorOfHost(int error, uint16_t failure) {
     }
 }
 
-// Reads what is left of `count` from the host file; false (errno set) on an error.
-static bool ReadHost(int fd, char* into, size_t count, size_t* got) {
-    ssize_t n;
-    do n = read(fd, into, count);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return false;
-    *got = (size_t)n;
-    return true;
-}
-
 // A host read that gives less than it was asked for has met the file's end (the
-// files are regular files), so no other read is made in the same call to learn
-// that: a DOS read of a small file is one system call.
+// files are regular files), so no other read is made to learn that: a DOS read of
+// a small file is one system call.
 uint16_t OpenFile::Read(void* buffer, uint16_t count, uint16_t* done) {
     if (uint16_t error = BeforeRead()) return error;
-    char* into = (char*)buffer;
-    size_t given = 0;
-    bool failed = false, ended = false;
-    int error = 0;
-    while (given < count && !failed) {
-        if (AheadAt == AheadEnd) {
-            if (ended) break;
-            size_t got = 0, asked = count - given;
-            if (asked >= ReadAheadSize) {  // large enough to read in place
-                failed = !ReadHost(Descriptor, into + given, asked, &got);
-                if (failed) error = errno;
-                ended = got < asked;
-                if (got == 0) break;
-                given += got;
-                continue;
-            }
-            if (!Ahead) Ahead.reset(new char[ReadAheadSize]);
-            failed = !ReadHost(Descriptor, Ahead.get(), ReadAheadSize, &got);
-            if (failed) error = errno;
-            ended = got < ReadAheadSize;
-            if (got == 0) break;
-            AheadAt = 0;
-            AheadEnd = got;
-        }
-        size_t n = AheadEnd - AheadAt;
-        if (n > count - given) n = count - given;
-        std::memcpy(into + given, Ahead.get() + AheadAt, n);
-        AheadAt += n;
-        given += n;
-    }
-    // An error after some bytes came shows at the next read.
-    if (failed && given == 0) return DosErrorOfHost(error, DosErrorDiskRead);
-    *done = (uint16_t)given;
+    ssize_t n;
+    do n = read(Descriptor, buffer, count);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return DosErrorOfHost(errno, DosErrorDiskRead);
+    *done = (uint16_t)n;
     return 0;
 }
 
-// Puts the host file position back where DOS has it: before the bytes read ahead.
-bool OpenFile::DropReadAhead() {
-    off_t unread = (off_t)(AheadEnd - AheadAt);
-    AheadAt = AheadEnd = 0;
-    return unread == 0 || lseek(Descriptor, -unread, SEEK_CUR) >= 0;
-}
-
 uint16_t OpenFile::Write(const void* buffer, uint16_t count, uint16_t* done) {
-    if (!DropReadAhead()) return DosErrorOfHost(errno, DosErrorDiskWrite);
     uint16_t room = WriteRoom(count);
     // Writing no bytes cuts the file at the current position, as on DOS.
     if (count == 0) {

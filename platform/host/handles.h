@@ -7,12 +7,13 @@
 
 #include <memory>
 
-// An open file: a host descriptor, read through a block read ahead so that the
-// core's small reads do not each cost a system call; writes go straight to the
-// file, so a full disk shows in the write that meets it, as on DOS. The backend
-// of the file's drive adds its own part before each call through the hooks (an
-// image file is fetched at its first read and stored on the volume at a commit
-// and at the close).
+#include "platform/platform.h"
+
+// An open file: a host descriptor, each call one read or write of it (the core
+// reads and writes in large blocks), so a full disk shows in the write that meets
+// it, as on DOS. The backend of the file's drive adds its own part before each call
+// through the hooks (an image file is fetched at its first read and stored on the
+// volume at a commit and at the close).
 class OpenFile {
 public:
     explicit OpenFile(int descriptor) : Descriptor(descriptor) {}
@@ -38,12 +39,6 @@ protected:
     virtual uint16_t WriteRoom(uint16_t count) { return count; }
 
     int Descriptor;  // -1 once closed
-
-private:
-    bool DropReadAhead();
-
-    std::unique_ptr<char[]> Ahead;  // bytes read ahead of the DOS file position
-    size_t AheadAt = 0, AheadEnd = 0;
 };
 
 // The DOS error code DOS gives where a host call failed with `error` (an errno
@@ -53,9 +48,6 @@ private:
 // error, EIO first, is the disk error `failure` of the call (100 disk read error,
 // 101 disk write error).
 uint16_t DosErrorOfHost(int error, uint16_t failure);
-const uint16_t DosErrorTooManyOpenFiles = 4;
-const uint16_t DosErrorDiskRead = 100;
-const uint16_t DosErrorDiskWrite = 101;
 
 // Gives an open file its DOS handle.
 uint16_t NewHandle(std::unique_ptr<OpenFile> file);

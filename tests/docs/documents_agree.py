@@ -36,7 +36,9 @@ import dosbox  # noqa: E402
 
 CORE = ('app', 'scan', 'windows', 'netscape', 'model', 'changes', 'text')
 # The DOS errors the program passes on as runtime errors that the documents name.
-DOS_ERRORS = ('DosErrorFileNotFound', 'DosErrorPathNotFound', 'DosErrorAccessDenied')
+DOS_ERRORS = ('DosErrorFileNotFound', 'DosErrorPathNotFound', 'DosErrorTooManyOpenFiles',
+              'DosErrorAccessDenied', 'DosErrorSharingViolation', 'DosErrorFileExists',
+              'DosErrorDiskRead', 'DosErrorDiskWrite')
 
 
 def read(*parts):

@@ -5,24 +5,27 @@
 // The host platform is compiled for this program with the calls of calls.txt
 // renamed (DosRead becomes RealDosRead, and so on; see CMakeLists.txt), so every
 // call the core makes to one of them lands here first; the host's own calls
-// behind them (a copy-buffer read is a DosRead there) go straight to the renamed
+// behind them (a read into a file block is a DosRead there) go straight to the renamed
 // ones, so each core call counts once. Settings come from the environment:
 //   QORVAL_FAULT=K:WHAT   the K-th call (counted from 1) fails with WHAT: a DOS error
-//                         number (2, 3, 4, 5, 6, 18), "short" (a write stores half its
+//                         number (2, 3, 4, 5, 6, 18, 80), "short" (a write stores half its
 //                         bytes and reports that: a full disk; a read reports half of
 //                         what it read: a file that holds less than was written),
 //                         "lost" (a write stores half its bytes and reports them all,
 //                         as a FAT driver that loses a write on a full disk does),
-//                         "differ" (a comparison of the copy and check buffers finds
-//                         them different), or "cut" (the call runs, then the program
+//                         "differ" (a comparison of the file blocks finds them
+//                         different), or "cut" (the call runs, then the program
 //                         ends at once with _exit, nothing flushed or closed). A fault
 //                         the K-th call cannot take ends the program with exit code
 //                         120. Without it every call runs normally.
-//   QORVAL_COPY_BUFFER=N  the copy and check buffers hold N bytes (128 up to the
-//                         host's own size), as on DOS when memory is short.
+//   QORVAL_BLOCK_SIZE=N   the file blocks hold N bytes each (128 up to the host's own
+//                         size), as on DOS when memory is short.
 //   QORVAL_FAULT_LOG=FILE the layer writes there, at the end of the run, one line
 //                         "calls N" and then one line per call, "K NAME ARGUMENT"
-//                         (a handle as #H and the name it was opened under).
+//                         (a handle as #H and the name it was opened under), each
+//                         followed by "= RESULT" when it ran ("= 0 #H" for an open
+//                         that gave handle H), and "- NAME ARGUMENT" for a call
+//                         passed through uncounted.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,7 +48,7 @@ uint16_t RealDosRemoveDirectory(const char* name);
 uint16_t RealDosExpandPath(const char* name, char out[DosNameCapacity]);
 uint16_t RealDosOpenForReading(const char* name, uint16_t* handle);
 uint16_t RealDosOpenForWriting(const char* name, uint16_t* handle);
-uint16_t RealDosCreate(const char* name, uint16_t* handle);
+uint16_t RealDosCreateNew(const char* name, uint16_t* handle);
 uint16_t RealDosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosClose(uint16_t handle);
@@ -53,11 +56,18 @@ uint16_t RealDosDelete(const char* name);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosKeepOwnership(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
-uint16_t RealDosCopyBufferSize();
-uint16_t RealDosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-uint16_t RealDosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-uint16_t RealDosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done);
-bool RealDosCheckBufferMatches(uint16_t count);
+uint16_t RealDosBlockSize();
+uint16_t RealDosVersion();
+void RealDosCurrentDirectory(char out[DosNameCapacity]);
+bool RealDosIsDevice(uint16_t handle);
+void RealDosWriteConsole(const void* bytes, uint16_t count);
+uint8_t RealDosReadKey();
+void RealDosHintFileOffPath(const char* name, const char* directory);
+void RealDosWriteError(const void* bytes, uint16_t count);
+bool RealDosConsoleIsInteractive();
+uint16_t RealDosReadIntoBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
+uint16_t RealDosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done);
+bool RealDosBlocksMatch(uint16_t count);
 [[noreturn]] void RealDosExit(uint8_t code);
 }
 
@@ -71,7 +81,7 @@ static unsigned long CallCount;
 static unsigned long FaultAt;
 static FaultKind Kind = FaultKind::None;
 static uint16_t FaultError;
-static uint16_t BufferSize;  // 0: the host's own
+static uint16_t BlockSize;  // of each file block; 0: the host's own
 static bool SettingsRead;
 static std::string Trace;  // one line per call, for the log
 static std::map<uint16_t, std::string> HandleNames;
@@ -102,12 +112,12 @@ static void WriteLog() {
 static void ReadSettings() {
     SettingsRead = true;
     char* rest;
-    const char* size = std::getenv("QORVAL_COPY_BUFFER");
+    const char* size = std::getenv("QORVAL_BLOCK_SIZE");
     if (size && *size) {
         unsigned long n = std::strtoul(size, &rest, 10);
-        if (*rest || n < 128 || n > RealDosCopyBufferSize())
-            Refuse("QORVAL_COPY_BUFFER wants 128 up to the host's size, not", size);
-        BufferSize = (uint16_t)n;
+        if (*rest || n < 128 || n > RealDosBlockSize())
+            Refuse("QORVAL_BLOCK_SIZE wants 128 up to the host's size, not", size);
+        BlockSize = (uint16_t)n;
     }
     const char* setting = std::getenv("QORVAL_FAULT");
     if (!setting || !*setting) return;
@@ -144,6 +154,12 @@ static bool Counted(const char* name, const std::string& argument, unsigned take
     return true;
 }
 
+// A call passed through uncounted: in the log, not in the count.
+static void Passed(const char* name, const std::string& argument) {
+    if (!SettingsRead) ReadSettings();
+    Trace += std::string("- ") + name + " " + argument + "\n";
+}
+
 // After the call has run: the power cut, when this is its call.
 static void CutIfDue() {
     if (CallCount == FaultAt && Kind == FaultKind::PowerCut) {
@@ -153,6 +169,7 @@ static void CutIfDue() {
 }
 
 static uint16_t After(uint16_t result) {
+    Trace += "= " + std::to_string(result) + "\n";
     CutIfDue();
     return result;
 }
@@ -162,9 +179,13 @@ static std::string HandleText(uint16_t handle) {
     return "#" + std::to_string(handle) + (known != HandleNames.end() ? " " + known->second : "");
 }
 
+// An open's result line also gives the handle: "= 0 #5".
 static uint16_t Opened(uint16_t result, const char* name, const uint16_t* handle) {
-    if (result == 0) HandleNames[*handle] = name;
-    return After(result);
+    if (result != 0) return After(result);
+    HandleNames[*handle] = name;
+    Trace += "= 0 #" + std::to_string(*handle) + "\n";
+    CutIfDue();
+    return 0;
 }
 
 // A read that fails with an error: no byte moves.
@@ -244,9 +265,9 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
     return Opened(RealDosOpenForWriting(name, handle), name, handle);
 }
 
-uint16_t DosCreate(const char* name, uint16_t* handle) {
-    if (Counted("DosCreate", name, TakesError)) return FaultError;
-    return Opened(RealDosCreate(name, handle), name, handle);
+uint16_t DosCreateNew(const char* name, uint16_t* handle) {
+    if (Counted("DosCreateNew", name, TakesError)) return FaultError;
+    return Opened(RealDosCreateNew(name, handle), name, handle);
 }
 
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
@@ -289,40 +310,76 @@ uint16_t DosCommit(uint16_t handle) {
     return After(RealDosCommit(handle));
 }
 
-uint16_t DosCopyBufferSize() {
-    if (!SettingsRead) ReadSettings();
-    return BufferSize ? BufferSize : RealDosCopyBufferSize();
+uint16_t DosBlockSize() {
+    Passed("DosBlockSize", "");
+    return BlockSize ? BlockSize : RealDosBlockSize();
 }
 
-uint16_t DosReadCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
-    if (Counted("DosReadCopyBuffer", HandleText(handle) + " " + std::to_string(count),
-                TakesError | TakesShort))
-        return Kind == FaultKind::Error ? FailedRead(done) : Halved(RealDosReadCopyBuffer(handle, count, done), done);
-    return After(RealDosReadCopyBuffer(handle, count, done));
+uint16_t DosVersion() {
+    Passed("DosVersion", "");
+    return RealDosVersion();
 }
 
-uint16_t DosWriteCopyBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
-    if (Counted("DosWriteCopyBuffer", HandleText(handle) + " " + std::to_string(count),
-                TakesError | TakesShort | TakesLost))
-        return FailedWrite(count, done, [&](uint16_t half) { return RealDosWriteCopyBuffer(handle, half, done); });
-    return After(RealDosWriteCopyBuffer(handle, count, done));
+void DosCurrentDirectory(char out[DosNameCapacity]) {
+    Passed("DosCurrentDirectory", "");
+    RealDosCurrentDirectory(out);
 }
 
-uint16_t DosReadCheckBuffer(uint16_t handle, uint16_t count, uint16_t* done) {
-    if (Counted("DosReadCheckBuffer", HandleText(handle) + " " + std::to_string(count),
-                TakesError | TakesShort))
-        return Kind == FaultKind::Error ? FailedRead(done) : Halved(RealDosReadCheckBuffer(handle, count, done), done);
-    return After(RealDosReadCheckBuffer(handle, count, done));
+bool DosIsDevice(uint16_t handle) {
+    Passed("DosIsDevice", HandleText(handle));
+    return RealDosIsDevice(handle);
 }
 
-bool DosCheckBufferMatches(uint16_t count) {
-    if (Counted("DosCheckBufferMatches", std::to_string(count), TakesDiffer)) return false;
-    bool same = RealDosCheckBufferMatches(count);
-    CutIfDue();
-    return same;
+void DosWriteConsole(const void* bytes, uint16_t count) {
+    Passed("DosWriteConsole", std::to_string(count));
+    RealDosWriteConsole(bytes, count);
+}
+
+uint8_t DosReadKey() {
+    Passed("DosReadKey", "");
+    return RealDosReadKey();
+}
+
+void DosHintFileOffPath(const char* name, const char* directory) {
+    Passed("DosHintFileOffPath", std::string(name) + " " + directory);
+    RealDosHintFileOffPath(name, directory);
+}
+
+void DosWriteError(const void* bytes, uint16_t count) {
+    Passed("DosWriteError", std::to_string(count));
+    RealDosWriteError(bytes, count);
+}
+
+bool DosConsoleIsInteractive() {
+    Passed("DosConsoleIsInteractive", "");
+    return RealDosConsoleIsInteractive();
+}
+
+static std::string BlockText(uint16_t handle, uint8_t block, uint16_t count) {
+    return HandleText(handle) + " " + std::to_string(count) + " block " + std::to_string(block);
+}
+
+uint16_t DosReadIntoBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done) {
+    if (Counted("DosReadIntoBlock", BlockText(handle, block, count), TakesError | TakesShort))
+        return Kind == FaultKind::Error ? FailedRead(done)
+                                        : Halved(RealDosReadIntoBlock(handle, block, count, done), done);
+    return After(RealDosReadIntoBlock(handle, block, count, done));
+}
+
+uint16_t DosWriteFromBlock(uint16_t handle, uint8_t block, uint16_t count, uint16_t* done) {
+    if (Counted("DosWriteFromBlock", BlockText(handle, block, count), TakesError | TakesShort | TakesLost))
+        return FailedWrite(count, done,
+                           [&](uint16_t half) { return RealDosWriteFromBlock(handle, block, half, done); });
+    return After(RealDosWriteFromBlock(handle, block, count, done));
+}
+
+bool DosBlocksMatch(uint16_t count) {
+    if (Counted("DosBlocksMatch", std::to_string(count), TakesDiffer)) return false;
+    return After(RealDosBlocksMatch(count)) != 0;
 }
 
 void DosExit(uint8_t code) {
+    Passed("DosExit", std::to_string(code));
     WriteLog();
     RealDosExit(code);
 }

@@ -10,7 +10,7 @@ The runs (--kind, every one when not given):
   install         the typical install: tests/faults/disk (WIN.INI with [fonts] and
                   [netscape] ini=, NETSCAPE.INI of a supported Netscape with [INTL],
                   the six fonts as small files in C:\\FONTS), the key Y
-  install-blocks  the same with copy and check buffers of 128 bytes, the least DOS
+  install-blocks  the same with file blocks of 128 bytes, the least DOS
                   gives, and two fonts of several blocks (NTEXTMON.TTF two whole
                   blocks, NTXTPRO.TTF two and a part), as real fonts are on DOS
   uninstall       --uninstall on the disk the typical install leaves
@@ -47,10 +47,11 @@ import judge  # noqa: E402
 DISK = os.path.join(HERE, 'disk')
 PROGRAM = 'FONTS\\QORVAL.EXE'
 FAULTS, _ = calls.read_table()
-# A read reports less than the file holds only where a file the run wrote is read
-# back (the disk kept less than it was given); on DOS a read of any other file comes
-# back short only at its end, so there a short read is a shorter file, no fault.
-READ_CALLS = ('DosRead', 'DosReadCopyBuffer', 'DosReadCheckBuffer')
+# A read reports less than the file holds where a file the run wrote is read back
+# (the disk kept less than it was given), and where a font the run copies is read
+# (its listing gave its size); on DOS a read of any other file comes back short
+# only at its end, so there a short read is a shorter file, no fault.
+READ_CALLS = ('DosRead', 'DosReadIntoBlock')
 REFUSED_FAULT = 120  # the layer's exit code for a fault the call cannot take
 LISTED_FONT = re.compile(rb'^ *([A-Z0-9_]+\.TTF) ==> ', re.M)
 
@@ -101,10 +102,11 @@ class Install:
 
 
 class InstallInBlocks(Install):
-    """The install with buffers of 128 bytes and two fonts of several blocks: every
-    copy loop and the read-back that reads the source again, block by block."""
+    """The install with file blocks of 128 bytes and two fonts of several blocks:
+    every copy loop and the read-back that reads the source again, block by block,
+    and the text files read and written a block at a time."""
     name = 'install-blocks'
-    layer = {'QORVAL_COPY_BUFFER': '128'}
+    layer = {'QORVAL_BLOCK_SIZE': '128'}
     SIZES = {'FONTS\\NTEXTMON.TTF': 256, 'FONTS\\NTXTPRO.TTF': 300}
 
     def prepare(self, drive, run):
@@ -218,9 +220,11 @@ class SweepError(Exception):
 
 def parse_trace(lines):
     """calls N and the lines "K NAME ARGUMENT" of a fault layer's log: (N, [(name,
-    argument)], one per call in order)."""
+    argument)], one per counted call in order; the results, "= RESULT", and the
+    calls passed through uncounted, "- NAME ARGUMENT", are left out)."""
     count = int(lines[0].split()[1])
-    trace = [tuple((line.split(' ', 2) + [''])[1:3]) for line in lines[1:]]
+    trace = [tuple((line.split(' ', 2) + [''])[1:3]) for line in lines[1:]
+             if not line.startswith(('- ', '= '))]
     if len(trace) != count:
         raise SweepError('the log counts %d calls and lists %d' % (count, len(trace)))
     return count, trace
@@ -228,7 +232,7 @@ def parse_trace(lines):
 
 def faults_at(trace):
     """[(k, fault)] for every call of a run: each fault calls.txt gives its call and
-    a power cut; a short read only on a read-back."""
+    a power cut; a short read only on a read-back or a read of a font copied."""
     jobs, created = [], set()
     for k, (name, argument) in enumerate(trace, 1):
         if name not in FAULTS:
@@ -236,9 +240,10 @@ def faults_at(trace):
         faults = FAULTS[name]
         if name in READ_CALLS:
             words = argument.split()
-            if len(words) < 3 or words[1].upper() not in created:
+            read = words[1].upper() if len(words) >= 3 else ''
+            if read not in created and not read.endswith('.TTF'):
                 faults = [f for f in faults if f != 'short']
-        if name == 'DosCreate':
+        if name == 'DosCreateNew':
             created.add(argument.upper())
         jobs += [(k, what) for what in faults + ['cut']]
     return jobs

@@ -29,7 +29,7 @@ uint16_t WriteAndClose(const char* name) {
 
 uint16_t CreateFile(const char* name) {
     uint16_t handle;
-    uint16_t error = DosCreate(name, &handle);
+    uint16_t error = DosCreateNew(name, &handle);
     if (!error) DosClose(handle);
     return error;
 }

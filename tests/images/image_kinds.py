@@ -505,9 +505,9 @@ def check_full(qorval, free, reference, work):
         problems.append(str(error))
     back = read_back(path, 0, work)
     # A font directory that finds no room is not made (DOS refuses it with 5, as it
-    # refuses a name that is taken), and the first copy into it then ends the run
-    # with path not found, as on DOS.
-    no_directory = done.returncode == 3 and not os.path.isdir(os.path.join(back, 'WINDOWS', 'WEBFONTS'))
+    # refuses a name that is taken), which ends the run there, before a font is
+    # copied.
+    no_directory = done.returncode == 5 and not os.path.isdir(os.path.join(back, 'WINDOWS', 'WEBFONTS'))
     if done.returncode not in (0, 101) and not no_directory:
         problems.append('exit %d' % done.returncode)
     if done.returncode and not done.stdout.endswith(b'Runtime error %03d at ' % done.returncode

@@ -112,7 +112,7 @@ TEST_F(ImageNamesTest, FilesAreReachedByTheirShortNames) {
 
 TEST_F(ImageNamesTest, ChangesLeaveTheLongNamesWholeAndTheVolumeClean) {
     uint16_t handle, done;
-    ASSERT_EQ(DosCreate("A:\\PROGRA~1\\NEW.TXT", &handle), 0);
+    ASSERT_EQ(DosCreateNew("A:\\PROGRA~1\\NEW.TXT", &handle), 0);
     EXPECT_EQ(DosWrite(handle, "new", 3, &done), 0);
     EXPECT_EQ(done, 3);
     EXPECT_EQ(DosClose(handle), 0);

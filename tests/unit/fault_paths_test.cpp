@@ -100,7 +100,8 @@ TEST_F(ReplaceTest, EachFailureLeavesBothTextsUnderTheNamesItGives) {
 }
 
 const char WinIni[] = "[fonts]\r\nArial (TrueType)=ARIAL.FOT\r\n\r\n[netscape]\r\n"
-                      "ini=C:\\NETSCAPE\\NETSCAPE.INI\r\n";
+                      "ini=C:\\NETSCAPE\\NETSCAPE.INI\r\n\r\n[PrinterPorts]\r\n"
+                      "HP LaserJet III=HPPCL5A,LPT1:,15,45\r\nEpson FX-80=EPSON9,LPT2:,15,45\r\n";
 const char NetscapeIni[] = "[Main]\r\nMozilla=Good-3.0\r\n[INTL]\r\nFont0=iso-8859-1,Times,12\r\n";
 
 // A whole run on a disk with two fonts, WIN.INI and NETSCAPE.INI, answered Y.
@@ -302,29 +303,65 @@ TEST_F(WholeRunTest, AFailingLookIsNoAbsence) {
 
 // Another program that changes WIN.INI, or its backup, between the backup and the
 // replace: one line names the file, the new text is given up, and what the other
-// program wrote stays.
+// program wrote stays. Edits that keep the length are seen as well as one that
+// adds a section: the printers' ports swapped, two words or two bytes exchanged, a
+// block moved.
 TEST_F(WholeRunTest, AChangeDuringTheRunIsNeverLost) {
-    const std::string added = "[Other]\r\nx=1\r\n";
+    const std::string winIniChanged = "C:\\WINDOWS\\WIN.INI changed during the run, so it is left as it is";
+    auto exchange = [](std::string text, size_t a, size_t b, size_t length) {
+        std::swap_ranges(text.begin() + (long)a, text.begin() + (long)(a + length), text.begin() + (long)b);
+        return text;
+    };
+    const std::string text = WinIni;
+    const size_t one = text.find("LPT1") + 3, two = text.find("LPT2") + 3;
     struct Case {
-        std::string file, line;
+        std::string what, file, edited, line;
     } cases[] = {
-        {"WINDOWS/WIN.INI", "C:\\WINDOWS\\WIN.INI changed during the run, so it is left as it is"},
-        {"FONTS/WIN.S00", "WIN.S00 changed during the run, so C:\\WINDOWS\\WIN.INI is left as it is"},
+        {"a section added", "WINDOWS/WIN.INI", text + "[Other]\r\nx=1\r\n", winIniChanged},
+        {"the printers' ports swapped", "WINDOWS/WIN.INI", exchange(text, one, two, 1), winIniChanged},
+        {"two words exchanged", "WINDOWS/WIN.INI", exchange(text, 8, 60, 4), winIniChanged},
+        {"two bytes exchanged 31 apart", "WINDOWS/WIN.INI", exchange(text, 9, 40, 1), winIniChanged},
+        {"a block moved", "WINDOWS/WIN.INI", text.substr(40, 40) + text.substr(0, 40) + text.substr(80),
+         winIniChanged},
+        {"the backup's ports swapped", "FONTS/WIN.S00", exchange(text, one, two, 1),
+         "WIN.S00 changed during the run, so C:\\WINDOWS\\WIN.INI is left as it is"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.edited.size() == text.size(), c.what != "a section added");
         EXPECT_EXIT(
             {
                 RouteConsoleToStderr();
                 Faults.ChangeAt = 1;  // right after WIN.INI's backup
-                Faults.Change = [&] { WriteFile(c.file, ReadFile(c.file) + added); };
+                Faults.Change = [&] { WriteFile(c.file, c.edited); };
                 RunMain();
             },
             ::testing::ExitedWithCode(32),
             "\r\n" + Literally(c.line) + "\r\nRuntime error 032 at RewriteFile\\.\r\n$");
-        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.file == "WINDOWS/WIN.INI" ? WinIni + added : WinIni);
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), c.file == "WINDOWS/WIN.INI" ? c.edited : text);
         EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
         WriteFile("WINDOWS/WIN.INI", WinIni);
+        std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+    }
+}
+
+// A font that reads shorter than its listing gave (a read cut short, as a fetch
+// from a full temporary folder is): the run ends with 100 at that copy, before the
+// copy counts: no part of it is left, WIN.INI is as it was, and nothing names it.
+TEST_F(WholeRunTest, AFontReadShortEndsTheRunAtItsCopy) {
+    for (const char* font : {"NTEXTMON.TTF", "NTXTPRO.TTF"}) {
+        SCOPED_TRACE(font);
+        EXPECT_EXIT(
+            {
+                RouteConsoleToStderr();
+                Faults.ShortReadOf = font;
+                RunMain();
+            },
+            ::testing::ExitedWithCode(100), "Runtime error 100 at CopyFile\\.\r\n$");
+        EXPECT_EQ(ReadFile("WINDOWS/WIN.INI"), WinIni);
+        EXPECT_FALSE(HostExists(std::string("WINDOWS/WEBFONTS/") + font));
+        EXPECT_EQ(TemporaryFiles(Root), std::vector<std::string>());
         std::filesystem::remove_all(HostPath("WINDOWS/WEBFONTS"));
         std::filesystem::remove(HostPath("FONTS/WIN.S00"));
     }

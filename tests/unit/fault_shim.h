@@ -16,6 +16,9 @@ struct PlatformFaults {
     // An open for reading of a name that ends with OpenFailingFor fails with OpenError.
     std::string OpenFailingFor;
     int OpenError = 0;
+    // A read into a file block of a file opened under a name that ends with
+    // ShortReadOf gives half of what it read, as a read of a file cut short does.
+    std::string ShortReadOf;
     // Done at this DosTakeBreak call: another program at work while the run is.
     int ChangeAt = 0;
     std::function<void()> Change;

@@ -62,7 +62,7 @@ TEST_F(FileLocationTest, FailedLookupsLeaveNothingBehind) {
             FileExists(T("SUB.DIR"));
             ResolveExisting(T("MISSING.INI"));
             FindOnPath(T("WIN.INI"));
-            CopyFile(T("NETSCAPE.INI"), T("COPY.INI"));
+            CopyFile(T("NETSCAPE.INI"), T("COPY.INI"), 8);  // "[Main]\r\n"
             exit(FileExists(T("COPY.INI")) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -114,12 +114,12 @@ TEST_F(HostLinksTest, PlatformCallsOnLinks) {
         {"open a link to a file", [&] { return DosOpenForReading("FONT.TTF", &handle); }, 2},
         {"open for writing", [&] { return DosOpenForWriting("FONT.TTF", &handle); }, 2},
         {"attributes", [&] { return DosGetAttributes("FONT.TTF", &attr); }, 2},
-        {"create over a link to a file", [&] { return DosCreate("FONT.TTF", &handle); }, 5},
-        {"create over a dangling link", [&] { return DosCreate("WIN.S00", &handle); }, 5},
+        {"create over a link to a file", [&] { return DosCreateNew("FONT.TTF", &handle); }, 5},
+        {"create over a dangling link", [&] { return DosCreateNew("WIN.S00", &handle); }, 5},
         {"rename onto a link", [&] { return DosRename("NTEXTMON.TTF", "WIN.S00"); }, 5},
         {"delete a link", [&] { return DosDelete("FONT.TTF"); }, 2},
         {"make a directory over a link", [&] { return DosMakeDirectory("LINKDIR"); }, 5},
-        {"a file in a linked directory", [&] { return DosCreate("LINKDIR\\NEW.TXT", &handle); }, 3},
+        {"a file in a linked directory", [&] { return DosCreateNew("LINKDIR\\NEW.TXT", &handle); }, 3},
         {"search in a linked directory",
          [&] { return DosFindFirst("LINKDIR\\*.*", DosAttrDirectory, &entry); }, 3},
     };
@@ -210,11 +210,11 @@ TEST_F(HostLinksTest, UnreadableDirectoryIsAnError) {
         {"search", [&] { return DosFindFirst("LOCKED\\*.*", 0, &entry); }},
         {"attributes", [&] { return DosGetAttributes("LOCKED\\WIN.S00", &attr); }},
         {"open", [&] { return DosOpenForReading("LOCKED\\OLD.TXT", &handle); }},
-        {"create", [&] { return DosCreate("LOCKED\\WIN.S00", &handle); }},
+        {"create", [&] { return DosCreateNew("LOCKED\\WIN.S00", &handle); }},
         {"make a directory", [&] { return DosMakeDirectory("LOCKED\\SUB"); }},
         {"rename into it", [&] { return DosRename("NTEXTMON.TTF", "LOCKED\\X.TTF"); }},
         {"delete", [&] { return DosDelete("LOCKED\\OLD.TXT"); }},
-        {"a directory below it", [&] { return DosCreate("LOCKED\\SUB\\X.TXT", &handle); }},
+        {"a directory below it", [&] { return DosCreateNew("LOCKED\\SUB\\X.TXT", &handle); }},
     };
     {
         WithoutReadOverride lowered;

@@ -55,9 +55,17 @@ protected:
         return seen;
     }
 
+    // Opened for writing, cut at its start by a write of no bytes.
+    static void Empty(const char* name) {
+        uint16_t handle, done;
+        ASSERT_EQ(DosOpenForWriting(name, &handle), 0) << name;
+        ASSERT_EQ(DosWrite(handle, "", 0, &done), 0);
+        ASSERT_EQ(DosClose(handle), 0);
+    }
+
     static void Create(const char* name, const std::string& bytes) {
         uint16_t handle, done;
-        ASSERT_EQ(DosCreate(name, &handle), 0) << name;
+        ASSERT_EQ(DosCreateNew(name, &handle), 0) << name;
         ASSERT_EQ(DosWrite(handle, bytes.data(), (uint16_t)bytes.size(), &done), 0);
         ASSERT_EQ(DosClose(handle), 0);
     }
@@ -72,7 +80,7 @@ TEST_F(HostListingTest, ChangesOfTheProgramShowInEverySearch) {
     } steps[] = {
         {"nothing yet", [] {}},
         {"a new file, written", [] { Create("NEW.TXT", "12345"); }},
-        {"an existing file emptied", [] { Create("NTEXTMON.TTF", ""); }},
+        {"an existing file emptied", [] { Empty("NTEXTMON.TTF"); }},
         {"renamed into another directory",
          [] { EXPECT_EQ(DosRename("NEW.TXT", "SUB\\MOVED.TXT"), 0); }},
         {"deleted", [] { EXPECT_EQ(DosDelete("SUB\\MOVED.TXT"), 0); }},

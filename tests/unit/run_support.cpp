@@ -6,6 +6,7 @@
 #include "model/catalogue.h"
 #include "model/run_state.h"
 #include "platform/host/host_setup.h"
+#include "platform/platform.h"
 
 void CloseIfOpen(TextFile& file) {
     if (file.IsOpen) CloseTextFile(file);
@@ -30,11 +31,15 @@ void RunTest::TearDown() {
     DriveTest::TearDown();
 }
 
+// A font found has the size its directory entry gives, as the scan's listing does.
 void RunTest::SetRows(const std::string& rows) {
     for (int row = 1; row <= 6; row++) {
         char c = row <= (int)rows.size() ? rows[row - 1] : '-';
         FontCatalogue[row].Found = c == 'F';
         FontCatalogue[row].Installed = c == 'I';
+        DosFoundEntry entry;
+        std::string name = std::string(FontCatalogue[row].FileBase) + ".TTF";
+        FontCatalogue[row].ListedSize = DosFindFirst(name.c_str(), 0, &entry) == 0 ? entry.Size : 0;
     }
 }
 

@@ -111,14 +111,14 @@ protected:
 
 TEST_F(CopyTest, CopyFileIsExact) {
     MakeDir("WINDOWS/WEBFONTS");
-    const size_t block = DosCopyBufferRoom;  // one read of the copy buffer
+    const size_t block = DosBlockRoom;  // one read into a file block
     for (size_t size : {(size_t)0, (size_t)1, (size_t)3, (size_t)511, (size_t)512, (size_t)513, (size_t)4096,
                         block - 1, block, block + 1, 2 * block, (size_t)65535, (size_t)65536, (size_t)130001}) {
         SCOPED_TRACE(size);
         std::string bytes = FontBytes(size);
         if (size >= 3) bytes.replace(0, 3, "\r\n\x1a");
         WriteFile("FONTS/NTEXTMON.TTF", bytes);
-        CopyFile(T("NTEXTMON.TTF"), T("C:\\WINDOWS\\WEBFONTS\\NTEXTMON.TTF"));
+        CopyFile(T("NTEXTMON.TTF"), T("C:\\WINDOWS\\WEBFONTS\\NTEXTMON.TTF"), (uint32_t)bytes.size());
         EXPECT_TRUE(ReadFile("WINDOWS/WEBFONTS/NTEXTMON.TTF") == bytes);
         EXPECT_TRUE(ReadFile("FONTS/NTEXTMON.TTF") == bytes);
     }
@@ -127,7 +127,7 @@ TEST_F(CopyTest, CopyFileIsExact) {
 TEST_F(CopyTest, CopyFileReplacesALongerTargetAndHasNormalAttributes) {
     WriteFile("FONTS/WEHM.TTF", "new\x1a", true);
     WriteFile("WINDOWS/WEHM.TTF", std::string(5000, 'o'));
-    CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\WEHM.TTF"));
+    CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\WEHM.TTF"), 4);
     EXPECT_EQ(ReadFile("WINDOWS/WEHM.TTF"), "new\x1a");
     EXPECT_FALSE(HostReadOnly("WINDOWS/WEHM.TTF"));
 }
@@ -141,8 +141,8 @@ TEST_F(CopyTest, CopyFileOntoItselfKeepsTheSource) {
                               ".\\NTEXTMON.TTF", "\\FONTS\\NTEXTMON.TTF"};
     for (const char* target : sameFile) {
         SCOPED_TRACE(target);
-        CopyFile(T("C:\\FONTS\\NTEXTMON.TTF"), T(target));
-        CopyFile(T(target), T("NTEXTMON.TTF"));
+        CopyFile(T("C:\\FONTS\\NTEXTMON.TTF"), T(target), (uint32_t)bytes.size());
+        CopyFile(T(target), T("NTEXTMON.TTF"), (uint32_t)bytes.size());
         EXPECT_TRUE(ReadFile("FONTS/NTEXTMON.TTF") == bytes);
     }
 }
@@ -166,7 +166,7 @@ TEST_F(CopyTest, CopyFileTellsEachPairOfDirectoriesApart) {
             std::string hostTarget = std::string(step.directory).substr(step.copied ? 3 : 0);
             for (char& c : hostTarget) c = c == '\\' ? '/' : c;
             if (step.copied) WriteFile(hostTarget + font + ".TTF", "old");
-            CopyFile(T((font + ".TTF").c_str()), T(target.c_str()));
+            CopyFile(T((font + ".TTF").c_str()), T(target.c_str()), (uint32_t)(1000 + font.size()));
             EXPECT_TRUE(ReadFile("FONTS/" + font + ".TTF") == FontBytes(1000) + font);
             if (step.copied) {
                 EXPECT_TRUE(ReadFile(hostTarget + font + ".TTF") == FontBytes(1000) + font);
@@ -179,10 +179,10 @@ TEST_F(CopyTest, CopyFileFailuresEndTheRun) {
     WriteFile("FONTS/WEHM.TTF", "font");
     WriteFile("WINDOWS/OLD.TTF", "old");
     WriteFile("WINDOWS/LOCKED.TTF", "locked", true);
-    EXPECT_RUN_ERROR(CopyFile(T("MISSING.TTF"), T("C:\\WINDOWS\\OLD.TTF")), 2, "002");
+    EXPECT_RUN_ERROR(CopyFile(T("MISSING.TTF"), T("C:\\WINDOWS\\OLD.TTF"), 4), 2, "002");
     EXPECT_EQ(ReadFile("WINDOWS/OLD.TTF"), "old");
-    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\NODIR\\WEHM.TTF")), 3, "003");
-    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\LOCKED.TTF")), 5, "005");
+    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\NODIR\\WEHM.TTF"), 4), 3, "003");
+    EXPECT_RUN_ERROR(CopyFile(T("WEHM.TTF"), T("C:\\WINDOWS\\LOCKED.TTF"), 4), 5, "005");
     EXPECT_EQ(ReadFile("WINDOWS/LOCKED.TTF"), "locked");
     EXPECT_EQ(ReadFile("FONTS/WEHM.TTF"), "font");
 }
@@ -247,14 +247,14 @@ TEST_F(CopyTest, AnExistingTargetIsReplacedNeverEmptied) {
     WriteFile("WINDOWS/WEBFONTS/OTHER.TTF", "another file");
     ASSERT_EQ(link(HostPath("WINDOWS/WEBFONTS/OTHER.TTF").c_str(),
                    HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
-    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"));
+    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"), 8);
     EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/WEHAD.TTF"), "the font");
     EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/OTHER.TTF"), "another file");
 
     // The font directory's WEHAD.TTF is a second name of the source itself.
     ASSERT_EQ(unlink(HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
     ASSERT_EQ(link(HostPath("FONTS/WEHAD.TTF").c_str(), HostPath("WINDOWS/WEBFONTS/WEHAD.TTF").c_str()), 0);
-    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"));
+    CopyFile(T("WEHAD.TTF"), T("C:\\WINDOWS\\WEBFONTS\\WEHAD.TTF"), 8);
     EXPECT_EQ(ReadFile("WINDOWS/WEBFONTS/WEHAD.TTF"), "the font");
     EXPECT_EQ(ReadFile("FONTS/WEHAD.TTF"), "the font");
 
