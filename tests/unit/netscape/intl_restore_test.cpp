@@ -1,6 +1,6 @@
-// uninstall_test.cpp: what the uninstall takes for the installer's own: the
-// [fonts] entries of WEBFONTS, and the [INTL] lines with the comments they turned
-// old entries into; and what it leaves.
+// intl_restore_test.cpp: what the uninstall takes for the installer's own in
+// [INTL]: its lines, and the comments they turned old entries into; and what it
+// leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,32 +14,9 @@
 #include "netscape/intl_rewriter.h"
 #include "tests/unit/run_support.h"
 #include "text/text_file.h"
-#include "model/font_directory.h"
 #include "model/install_record.h"
 
 namespace {
-
-TEST(FontsEntry, OnlyTheInstallersOwnEntryIsTheRow) {
-    FillCatalogue();
-    const ShortText directory = T("C:\\WINDOWS\\WEBFONTS");
-    EXPECT_EQ(S(FontsEntry(1, directory)), "Zozizire (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT");
-    struct Case {
-        const char* line;
-        int row;
-    } cases[] = {
-        {"Zozizire (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT", 1},
-        {"Ruz Izudod Avovevuru (TrueType)=c:\\windows\\webfonts\\wehm.fot", 6},  // the path in any case
-        {"Zozizire (TrueType)=C:\\WINDOWS\\SYSTEM\\NTEXTMON.FOT", 0},    // registered elsewhere
-        {"Zozizire (TrueType)=NTEXTMON.FOT", 0},
-        {"Zozizire (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTXTPRO.FOT", 0},   // another font's file
-        {"ZOZIZIRE (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT", 0},  // not the key written
-        {"Zozizire (TrueType) =C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT", 0},
-        {"Zozizire (TrueType)=C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT ", 0},
-        {"C:\\WINDOWS\\WEBFONTS\\NTEXTMON.FOT", 0},
-        {"Arial (TrueType)=ARIAL.FOT", 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RowOfFontsEntry(T(c.line), directory), c.row) << c.line;
-}
 
 class IntlRestoreTest : public RunTest {
 protected:
