@@ -10,7 +10,7 @@
 // then once more on the disk it left, then twice with --uninstall. Besides the sanitizers'
 // checks, a finding is:
 //   - an exit code other than 0 and 1 without "Runtime error NNN at PLACE." as the
-//     last line, with NNN the exit code; or exit code 1 (a stop before the work)
+//     last line or at the end of it after a step's " .. ", with NNN the exit code; or exit code 1 (a stop before the work)
 //     with the disk changed;
 //   - a line of the old WIN.INI outside its [fonts] section missing from the new
 //     one, or out of order;
@@ -229,9 +229,12 @@ static void CheckExit(const RunResult& run, const Tree& before, const Tree& afte
     }
     char start[32];
     std::snprintf(start, sizeof start, "Runtime error %03d at ", run.ExitCode);
+    // The line stands alone, or ends a step's line after its " .. " (a failure
+    // in the middle of "Checking ... .. ").
     std::string last = LastLine(run.Console);
-    if (last.compare(0, std::strlen(start), start) != 0 || last.size() <= std::strlen(start) ||
-        last.back() != '.')
+    size_t at = last.find(start);
+    bool placed = at == 0 || (at != std::string::npos && at >= 4 && last.compare(at - 4, 4, " .. ") == 0);
+    if (!placed || last.size() <= at + std::strlen(start) + 1 || last.back() != '.')
         Finding("an exit code without its runtime error line", last, run);
 }
 
