@@ -1,5 +1,5 @@
-// new_directory.cpp: making the run's directory, and the names the run has begun
-// files under in it.
+// new_directory.cpp: making the run's directory, what is known of it before, and
+// the names the run has begun files under in it.
 #include "changes/new_directory.h"
 
 #include "changes/temporary_name.h"
@@ -13,11 +13,16 @@ const uint8_t BegunRoom = 16;
 static const ShortText* Made;
 static uint16_t Begun[BegunRoom];
 static uint8_t BegunCount;
+// The directory found absent, until it is made.
+static const ShortText* Absent;
 
-void ForgetMadeDirectory() { Made = nullptr; }
+void ForgetMadeDirectory() { Made = Absent = nullptr; }
+
+void NoteDirectoryAbsent(const ShortText& path) { Absent = &path; }
 
 bool MakeDirectoryUnlessThere(const ShortText& path, const char* place) {
     DosNameChars name = AsDosName(path);
+    Absent = nullptr;
     uint16_t error = DosMakeDirectory(name.Chars);
     if (error == 0) {
         Made = &path;
@@ -55,12 +60,27 @@ static uint16_t HashInMadeDirectory(const ShortText& name) {
     return run > 0 ? (uint16_t)(hash | 1) : 0;
 }
 
-bool IsKnownFree(const ShortText& name) {
-    uint16_t hash = HashInMadeDirectory(name);
-    if (hash == 0) return false;
+// A name in the absent directory: its text as it is written, "\" and a last part
+// that is no "." or ".." and no "/" anywhere (nothing that leads out of it).
+static bool InAbsentDirectory(const ShortText& name) {
+    if (!Absent) return false;
+    uint8_t length = Absent->Length;
+    return name.Length > length + 1 && name.Chars[length] == '\\' && name.Chars[length + 1] != '.' &&
+           LastPosition(name, '\\') == length + 1 && FirstPosition(name, '/') == 0 &&
+           __builtin_memcmp(name.Chars, Absent->Chars, length) == 0;
+}
+
+// A name begun in the made directory has its hash in Begun.
+static bool IsBegun(uint16_t hash) {
     for (uint8_t k = 0; k < BegunCount; k++)
-        if (Begun[k] == hash) return false;
-    return true;
+        if (Begun[k] == hash) return true;
+    return false;
+}
+
+bool IsKnownAbsent(const ShortText& name) {
+    if (InAbsentDirectory(name)) return true;
+    uint16_t hash = HashInMadeDirectory(name);
+    return hash != 0 && !IsBegun(hash);
 }
 
 // A name with a directory part other than the made directory's text may still be
@@ -69,7 +89,7 @@ bool IsKnownFree(const ShortText& name) {
 // name more than the table holds.
 void NoteFileBegun(const ShortText& name) {
     uint16_t hash = HashInMadeDirectory(name);
-    if (hash != 0 && !IsKnownFree(name)) return;  // begun already
+    if (hash != 0 && IsBegun(hash)) return;  // begun already
     if (hash != 0 && BegunCount < BegunRoom) {
         Begun[BegunCount++] = hash;
         return;

@@ -5,8 +5,6 @@
 #include "platform/platform.h"
 #include "text/run_error.h"
 
-const int16_t NumberedNames = 100;
-
 ShortText DirectoryPart(const ShortText& path) {
     ShortText directory = path;
     int16_t keep = LastPosition(path, '\\');
@@ -16,7 +14,7 @@ ShortText DirectoryPart(const ShortText& path) {
 }
 
 bool NameIsFree(const ShortText& name, const char* place) {
-    if (IsKnownFree(name)) return true;
+    if (IsKnownAbsent(name)) return true;
     uint8_t attr;
     uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (error == DosErrorFileNotFound) return true;
@@ -24,15 +22,18 @@ bool NameIsFree(const ShortText& name, const char* place) {
     return false;
 }
 
-ShortText FreeTemporaryName(const ShortText& directory) {
+ShortText TemporaryName(const ShortText& directory, int8_t number) {
     ShortText name = directory;
     AppendChars(name, "QORVAL.$$$");
-    if (NameIsFree(name, "FreeTemporaryName")) return name;
-    for (int16_t n = 0; n < NumberedNames; n++) {
-        name = directory;
-        AppendChars(name, "QORVAL.$");
-        AppendText(name, ZeroPadded(n, 2));
-        if (NameIsFree(name, "FreeTemporaryName")) return name;
+    if (number != FirstTemporary && name.Length == directory.Length + 10) {
+        name.Chars[name.Length - 2] = (uint8_t)('0' + number / 10);
+        name.Chars[name.Length - 1] = (uint8_t)('0' + number % 10);
     }
-    RunTimeError(DosErrorFileExists, "FreeTemporaryName");
+    return name;
+}
+
+int8_t FreeTemporaryAfter(const ShortText& directory, int8_t after, const char* place) {
+    for (int8_t n = (int8_t)(after + 1); n <= LastTemporary; n++)
+        if (NameIsFree(TemporaryName(directory, n), place)) return n;
+    return BeforeTemporaries;
 }

@@ -41,6 +41,8 @@ const uint8_t DosAttrSystem = 0x04;
 const uint8_t DosAttrVolume = 0x08;
 const uint8_t DosAttrDirectory = 0x10;
 const uint8_t DosAttrArchive = 0x20;
+// No attributes: the entry was not looked at (DosDelete).
+const uint8_t DosAttrNotLooked = 0xFF;
 
 // One entry of a directory search, as DOS reports it.
 struct DosFoundEntry {
@@ -130,7 +132,11 @@ uint16_t DosCreateNew(const char* name, uint16_t* handle);
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosClose(uint16_t handle);
-uint16_t DosDelete(const char* name);
+// Deletes a file: a read-only file or a directory is access denied (5). `attr`:
+// the entry's attributes as the caller knows them from a look of its own (a rename
+// keeps them, and nothing but the program changes the disk), or DosAttrNotLooked;
+// the DOS port, which must look for the refusal itself, takes them from there.
+uint16_t DosDelete(const char* name, uint8_t attr = DosAttrNotLooked);
 uint16_t DosRename(const char* from, const char* to);
 // Gives the file `to` what the system keeps of the file `from` beyond its
 // attributes: its owner, group and mode on a host folder; nothing on DOS, which

@@ -118,9 +118,11 @@ uint16_t DosCreateNew(const char* name, uint16_t* handle) {
     return error;
 }
 
-uint16_t DosDelete(const char* name) {
+uint16_t DosDelete(const char* name, uint8_t attr) {
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
-    if (uint16_t refused = WriteRefusal(name)) return refused;
+    if (attr != DosAttrNotLooked && (attr & (DosAttrReadOnly | DosAttrDirectory))) return DosErrorAccessDenied;
+    if (attr == DosAttrNotLooked)
+        if (uint16_t refused = WriteRefusal(name)) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
     return ErrorCode(CallDos(r), r);
 }

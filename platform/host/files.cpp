@@ -97,7 +97,8 @@ uint16_t DosCreateNew(const char* text, uint16_t* handle) {
     return Open(text, Opening::Creating, handle);
 }
 
-uint16_t DosDelete(const char* text) {
+// The host refuses by its own listing, which costs no look: `attr` is not needed.
+uint16_t DosDelete(const char* text, uint8_t) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
     DosName name;
     uint16_t error = ParseDosName(text, false, &name);

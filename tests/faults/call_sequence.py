@@ -51,15 +51,15 @@ def parse_log(path):
 
 class DosPort:
     """The INT 21h calls of the DOS port for each platform call: its refusals of
-    names through a file (a look at the directory part unless it is the directory
-    found last, or one on its way), of read-only files and directories (a look at
-    the name), its guard of the free space (a new file's drive from its name when
+    names through a file (a look at the directory part unless it is one of the two
+    directories found last, or one on the way to them), of read-only files and
+    directories (a look at the name, unless the caller gives its attributes), its guard of the free space (a new file's drive from its name when
     it gives one, else the device word of a handle written to for the first time;
     the free space once), the file blocks taken at their first
     use, the console held in a 512-byte buffer, and the DTA set at each search."""
 
     def __init__(self):
-        self.known = ''        # the directory found last
+        self.known = []        # the directories found last, the latest first
         self.written = None    # the handle whose drive is known
         self.space_known = False
         self.blocks_taken = False
@@ -75,10 +75,17 @@ class DosPort:
         if cut <= 0 or (cut == 2 and name[1] == ':'):
             return
         directory = name[:cut]
-        if self.known == directory or self.known.startswith(directory + '\\'):
+        if any(known == directory or known.startswith(directory + '\\') for known in self.known):
             return
         self.emit(0x43, why + ': a look at its directory part, which DOSBox takes for the file')
-        self.known = directory
+        self.note_directory(directory)
+
+    def note_directory(self, directory):
+        """The latest directory first, the one before kept when both fit in 128 bytes."""
+        kept = self.known[:1]
+        if kept and len(directory) + len(kept[0]) + 2 > 128:
+            kept = []
+        self.known = [directory] + kept
 
     def flush_console(self, why):
         if self.held:
@@ -153,10 +160,11 @@ class DosPort:
             self.emit(0x43, why + ': a look for an entry of its name')
             self.emit(0x39, why)
             if result == 0:
-                self.known = argument
+                self.note_directory(argument)
         elif name == 'DosDelete':
-            self.directory_look(argument, why)
-            self.emit(0x43, why + ': a look for a read-only file or a directory')
+            self.directory_look(words[0], why)
+            if len(words) == 1:  # no attributes given: the port looks itself
+                self.emit(0x43, why + ': a look for a read-only file or a directory')
             self.emit(0x41, why)
         elif name == 'DosRename':
             source, target = words

@@ -52,7 +52,7 @@ uint16_t RealDosCreateNew(const char* name, uint16_t* handle);
 uint16_t RealDosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosClose(uint16_t handle);
-uint16_t RealDosDelete(const char* name);
+uint16_t RealDosDelete(const char* name, uint8_t attr);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosKeepOwnership(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
@@ -290,9 +290,12 @@ uint16_t DosClose(uint16_t handle) {
     return After(result);
 }
 
-uint16_t DosDelete(const char* name) {
-    if (Counted("DosDelete", name, TakesError)) return FaultError;
-    return After(RealDosDelete(name));
+// The attributes a look gave follow the name, as the DOS port then makes no look.
+uint16_t DosDelete(const char* name, uint8_t attr) {
+    std::string argument = name;
+    if (attr != DosAttrNotLooked) argument += " " + std::to_string(attr);
+    if (Counted("DosDelete", argument, TakesError)) return FaultError;
+    return After(RealDosDelete(name, attr));
 }
 
 uint16_t DosRename(const char* from, const char* to) {
