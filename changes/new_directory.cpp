@@ -22,8 +22,9 @@ void NoteDirectoryAbsent(const ShortText& path) { Absent = &path; }
 
 bool MakeDirectoryUnlessThere(const ShortText& path, const char* place) {
     DosNameChars name = AsDosName(path);
+    bool absent = Absent == &path;
     Absent = nullptr;
-    uint16_t error = DosMakeDirectory(name.Chars);
+    uint16_t error = DosMakeDirectory(name.Chars, absent);
     if (error == 0) {
         Made = &path;
         BegunCount = 0;

@@ -112,8 +112,11 @@ uint16_t DosGetAttributes(const char* name, uint8_t* attr);
 // directory's or the volume's bit asked for, or a directory named, is access
 // denied (5).
 uint16_t DosSetAttributes(const char* name, uint8_t attr);
-// Makes a directory; any entry of that name is access denied (5).
-uint16_t DosMakeDirectory(const char* name);
+// Makes a directory; any entry of that name is access denied (5). `absent`: a look
+// of the caller's found no entry of the name since the program last changed it
+// (nothing else changes the disk); the DOS port, which must look for the refusal
+// itself, then makes none.
+uint16_t DosMakeDirectory(const char* name, bool absent = false);
 // Removes an empty directory: one that holds an entry, the current directory of
 // its drive, or a file named is access denied (5); a missing one path not found (3).
 uint16_t DosRemoveDirectory(const char* name);

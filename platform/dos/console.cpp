@@ -1,7 +1,10 @@
 // console.cpp: console output through handle 1 and keys through function 07h.
-// Output is held in a buffer and written out before every key read, at the exit
-// and when the buffer is full, so the screen and a redirected file get the same
-// bytes in the same order as with one write per piece, in far fewer DOS calls.
+// Output is held and written out before every key read, at the exit and when
+// the room is full, so the screen and a redirected file get the same bytes in the
+// same order as with one write per piece, in far fewer DOS calls. It is held in a
+// small buffer of the program's data until the memory of the file blocks is
+// taken, and then in the console's room there (NoteConsoleRoom); a buffer that
+// would overflow first has that memory taken.
 #include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
@@ -10,10 +13,27 @@
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
-const uint16_t ConsoleBufferSize = 512;
+const uint16_t ConsoleBufferSize = 256;
 
 static uint8_t ConsoleBuffer[ConsoleBufferSize];
 static uint16_t ConsoleHeld;
+static uint16_t RoomSegment;  // the console's room, once there is one
+
+static uint16_t Room() { return RoomSegment ? ConsoleRoomSize : ConsoleBufferSize; }
+
+// `count` bytes from the program's data to the room at offset `at`.
+static void PutIntoRoom(uint16_t at, const void* bytes, uint16_t count) {
+    uintptr_t source = (uintptr_t)bytes, target = at, n = count;
+    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trep movsb\n\tpopw %%es"
+                 : "+&S"(source), "+&D"(target), "+&c"(n)
+                 : [segment] "r"(RoomSegment)
+                 : "memory");
+}
+
+void NoteConsoleRoom(uint16_t segment) {
+    RoomSegment = segment;
+    PutIntoRoom(0, ConsoleBuffer, ConsoleHeld);
+}
 
 // Standard output may be redirected to a file on the drive the program writes.
 static void WriteHandle1(const void* bytes, uint16_t count) {
@@ -26,7 +46,13 @@ void DosFlushConsole() {
     if (ConsoleHeld == 0) return;
     uint16_t count = ConsoleHeld;
     ConsoleHeld = 0;  // first, so a handler that flushes again writes nothing twice
-    WriteHandle1(ConsoleBuffer, count);
+    if (!RoomSegment) return WriteHandle1(ConsoleBuffer, count);
+    NoteWrite(count);
+    uint16_t ax = 0x4000, bx = 1, dx = 0;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax), "+b"(bx), "+c"(count), "+d"(dx)
+                 : [segment] "r"(RoomSegment)
+                 : "memory", "cc");
 }
 
 // Inside a critical error handler handle writes are not allowed: the held bytes go
@@ -34,7 +60,7 @@ void DosFlushConsole() {
 // request for input), so the handler's line comes after them on the screen.
 void WriteHeldConsoleByCharacters() {
     for (uint16_t i = 0; i < ConsoleHeld; i++) {
-        uint8_t c = ConsoleBuffer[i];
+        uint8_t c = RoomSegment ? PeekFar(RoomSegment, i) : ConsoleBuffer[i];
         DosRegisters r = {.ax = (uint16_t)(c == 0xFF ? 0x0200 : 0x0600), .dx = c};
         CallDos(r);
     }
@@ -59,31 +85,39 @@ static void NoteHebrew(const uint8_t* bytes, uint16_t count) {
 
 void DosWriteConsole(const void* bytes, uint16_t count) {
     if (!HebrewWritten) NoteHebrew((const uint8_t*)bytes, count);
-    if (count > ConsoleBufferSize - ConsoleHeld) DosFlushConsole();
-    if (count > ConsoleBufferSize) {
+    if (count > Room() - ConsoleHeld && !RoomSegment) DosBlockSize();  // the room, when DOS has it
+    if (count > Room() - ConsoleHeld) DosFlushConsole();
+    if (count > Room()) {
         WriteHandle1(bytes, count);
         return;
     }
-    __builtin_memcpy(ConsoleBuffer + ConsoleHeld, bytes, count);
+    if (RoomSegment)
+        PutIntoRoom(ConsoleHeld, bytes, count);
+    else
+        __builtin_memcpy(ConsoleBuffer + ConsoleHeld, bytes, count);
     ConsoleHeld = (uint16_t)(ConsoleHeld + count);
 }
 
-// True when standard input is a file whose end has been reached. Function 07h
-// would then wait for ever (or return garbage), so such a read gives Ctrl-C.
-static bool InputExhausted() {
-    uint16_t info;  // a device is the keyboard
-    if (!DeviceInformation(0, &info) || (info & InfoIsDevice)) return false;
-    DosRegisters status = {.ax = 0x4406};
-    if (CallDos(status)) return true;
-    return (status.ax & 0xFF) == 0;
-}
+// Whether standard input is a file, asked at the first key read: it stays what it
+// is for the run.
+enum class KeyInput : uint8_t { NotAsked, Device, File };
+static KeyInput Input;
 
+// A device is the keyboard, read through function 07h. A file is read a byte at a
+// time through its handle, whose read of nothing tells its end, where function 07h
+// would wait for ever (or return garbage): such a read gives Ctrl-C.
 uint8_t DosReadKey() {
     DosFlushConsole();
-    if (InputExhausted()) return 3;
+    if (Input == KeyInput::NotAsked) {
+        uint16_t info;
+        Input = DeviceInformation(0, &info) && !(info & InfoIsDevice) ? KeyInput::File : KeyInput::Device;
+    }
+    uint8_t key;
     DosRegisters r = {.ax = 0x0700};
-    CallDos(r);
-    return (uint8_t)r.ax;
+    if (Input == KeyInput::File) r = {.ax = 0x3F00, .bx = 0, .cx = 1, .dx = Near(&key)};
+    if (CallDos(r) && Input == KeyInput::File) return 3;
+    if (Input == KeyInput::Device) return (uint8_t)r.ax;
+    return r.ax == 1 ? key : 3;
 }
 
 // Handle 2 is the screen when COMMAND.COM redirects standard output; it may be

@@ -1,7 +1,9 @@
 // file_blocks.cpp: the file blocks of platform.h, in one block of memory taken
 // from DOS (function 48h) at their first use, read and written with DS pointing at
-// them. When DOS has less than 256 bytes to give, a small pair in the program's own
-// data stands in. They hold what the core put there, nothing else.
+// them; when DOS has the room, the console's room follows them in the same block
+// (console.h). When DOS has less than 256 bytes to give, a small pair in the
+// program's own data stands in. They hold what the core put there, nothing else.
+#include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
@@ -21,12 +23,15 @@ static uint16_t DataSegment() {
 static void TakeBlocks() {
     if (BlockSize) return;
     static_assert(DosBlockCount == 2, "the two blocks share one block of DOS's");
-    uint16_t paragraphs = 2 * (DosBlockRoom / 16);
-    DosRegisters r = {.ax = 0x4800, .bx = paragraphs};
+    const uint16_t whole = 2 * (DosBlockRoom / 16);
+    uint16_t paragraphs = whole;
+    DosRegisters r = {.ax = 0x4800, .bx = whole + ConsoleRoomSize / 16};
     if (CallDos(r)) {  // BX: the largest block DOS has; the two share it
-        paragraphs = r.bx & ~1u;
+        paragraphs = (r.bx < whole ? r.bx : whole) & ~1u;
         r = {.ax = 0x4800, .bx = paragraphs};
         if (paragraphs < 2 * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
+    } else {
+        NoteConsoleRoom((uint16_t)(r.ax + whole));
     }
     if (paragraphs) {
         BlockSegment[0] = r.ax;

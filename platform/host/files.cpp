@@ -64,7 +64,8 @@ uint16_t DosRemoveDirectory(const char* text) {
     return DriveOf(name).RemoveDirectory(name);
 }
 
-uint16_t DosMakeDirectory(const char* text) {
+// The host refuses by its own listing, which costs no look: `absent` is not needed.
+uint16_t DosMakeDirectory(const char* text, bool) {
     DosName name;
     if (ParseDosName(text, false, &name) != 0) return DosErrorPathNotFound;
     return DriveOf(name).MakeDirectory(name);

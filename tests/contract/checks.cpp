@@ -165,6 +165,20 @@ void CheckMakeDirectory(const char* name) {
     EndLine();
 }
 
+// A directory made where a look just before found no entry, which the DOS port
+// then does not look for again.
+void CheckMakeDirectoryLooked(const char* name) {
+    Check("mkdir after its look", name);
+    uint8_t attr;
+    uint16_t error = DosGetAttributes(name, &attr);
+    PutNumber(error);
+    if (error == DosErrorFileNotFound) {
+        Put(" mkdir ");
+        PutNumber(DosMakeDirectory(name, true));
+    }
+    EndLine();
+}
+
 void CheckSetAttributes(const char* name, uint8_t attr) {
     Check("set attributes", name);
     PutNumber(attr);

@@ -101,6 +101,9 @@ void CheckEntryChanges() {
     CheckWrite("create new", "NEWDIR\\INSIDE.TXT", "inside");
     CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
     CheckMakeDirectory("TAKEN.TXT");
+    CheckMakeDirectoryLooked("LOOKDIR");
+    CheckAttributes("LOOKDIR");
+    CheckRemoveDirectory("LOOKDIR");
 
     CheckSetAttributes("SETATTR.TXT", DosAttrReadOnly | DosAttrArchive);
     CheckAttributes("SETATTR.TXT");

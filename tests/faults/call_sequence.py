@@ -29,7 +29,8 @@ import bench_disk  # noqa: E402
 from bench_disk import CONTROL as Y  # noqa: E402
 
 PATH = 'C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE'
-CONSOLE_BUFFER = 512  # platform/dos/console.cpp holds this much output
+CONSOLE_BUFFER = 256  # platform/dos/console.cpp holds this much output in its data,
+CONSOLE_ROOM = 2048   # and this much in its room beside the file blocks, once they are taken
 
 
 def parse_log(path):
@@ -56,13 +57,17 @@ class DosPort:
     directories (a look at the name, unless the caller gives its attributes), its guard of the free space (a new file's drive from its name when
     it gives one, else the device word of a handle written to for the first time;
     the free space once), the file blocks taken at their first
-    use, the console held in a 512-byte buffer, and the DTA set at each search."""
+    use, the console held in a 256-byte buffer and then in a room of 2 KB beside the
+    file blocks (taken when the buffer would overflow first), and the DTA set at each
+    search."""
 
     def __init__(self):
         self.known = []        # the directories found last, the latest first
         self.written = None    # the handle whose drive is known
         self.space_known = False
         self.blocks_taken = False
+        self.input_asked = False
+        self.drive_known = False  # the current drive, once DosCurrentDirectory asked it
         self.held = 0          # console bytes held
         self.calls = []        # (function, handle or None, the platform call it serves)
 
@@ -116,7 +121,8 @@ class DosPort:
         if name == 'DosVersion':
             self.emit(0x30, why)
         elif name == 'DosCurrentDirectory':
-            self.emit(0x19, why + ': the drive')
+            self.emit(0x19, why + ': the drive, known from then on')
+            self.drive_known = True
             self.emit(0x47, why + ': its directory')
         elif name == 'DosFindFirst':
             self.emit(0x1A, why + ': the DTA, set at each search')
@@ -125,17 +131,21 @@ class DosPort:
             self.emit(0x4F, why)
         elif name == 'DosWriteConsole':
             count = int(argument)
-            if count > CONSOLE_BUFFER - self.held:
-                self.flush_console(why + ', the buffer full')
-            if count > CONSOLE_BUFFER:
+            if count > CONSOLE_BUFFER - self.held and not self.blocks_taken:
+                self.take_blocks(why + ', the buffer full')
+            room = CONSOLE_ROOM if self.blocks_taken else CONSOLE_BUFFER
+            if count > room - self.held:
+                self.flush_console(why + ', the room full')
+            if count > room:
                 self.emit(0x40, why + ': longer than the buffer', 1)
             else:
                 self.held += count
         elif name == 'DosReadKey':
             self.flush_console(why)
-            self.emit(0x44, why + ': whether standard input is a device')
-            self.emit(0x44, why + ': whether redirected input has ended')
-            self.emit(0x07, why)
+            if not self.input_asked:
+                self.emit(0x44, why + ': whether standard input is a device, asked once')
+                self.input_asked = True
+            self.emit(0x3F, why + ': a byte of the redirected input')
         elif name == 'DosExit':
             self.flush_console(why)
             self.emit(0x25, why + ': the INT 23h vector put back')
@@ -153,14 +163,15 @@ class DosPort:
         elif name == 'DosCreateNew':
             self.directory_look(argument, why)
             self.emit(0x5B, why)
-            if result == 0 and argument[1:2] == ':':
-                self.written = opened  # the guard knows its drive from its name
+            if result == 0 and (argument[1:2] == ':' or self.drive_known):
+                self.written = opened  # the guard knows its drive: its name's, or the current one
         elif name == 'DosMakeDirectory':
-            self.directory_look(argument, why)
-            self.emit(0x43, why + ': a look for an entry of its name')
+            self.directory_look(words[0], why)
+            if len(words) == 1:  # not found absent by a look of the caller's: the port looks
+                self.emit(0x43, why + ': a look for an entry of its name')
             self.emit(0x39, why)
             if result == 0:
-                self.note_directory(argument)
+                self.note_directory(words[0])
         elif name == 'DosDelete':
             self.directory_look(words[0], why)
             if len(words) == 1:  # no attributes given: the port looks itself

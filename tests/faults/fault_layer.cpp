@@ -43,7 +43,7 @@ uint16_t RealDosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entr
 uint16_t RealDosFindNext(DosFoundEntry* entry);
 uint16_t RealDosGetAttributes(const char* name, uint8_t* attr);
 uint16_t RealDosSetAttributes(const char* name, uint8_t attr);
-uint16_t RealDosMakeDirectory(const char* name);
+uint16_t RealDosMakeDirectory(const char* name, bool absent);
 uint16_t RealDosRemoveDirectory(const char* name);
 uint16_t RealDosExpandPath(const char* name, char out[DosNameCapacity]);
 uint16_t RealDosOpenForReading(const char* name, uint16_t* handle);
@@ -237,9 +237,10 @@ uint16_t DosSetAttributes(const char* name, uint8_t attr) {
     return After(RealDosSetAttributes(name, attr));
 }
 
-uint16_t DosMakeDirectory(const char* name) {
-    if (Counted("DosMakeDirectory", name, TakesError)) return FaultError;
-    return After(RealDosMakeDirectory(name));
+// A name a look found absent is logged so, as the DOS port then makes no look.
+uint16_t DosMakeDirectory(const char* name, bool absent) {
+    if (Counted("DosMakeDirectory", std::string(name) + (absent ? " absent" : ""), TakesError)) return FaultError;
+    return After(RealDosMakeDirectory(name, absent));
 }
 
 uint16_t DosRemoveDirectory(const char* name) {
