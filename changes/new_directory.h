@@ -22,9 +22,9 @@ void NoteDirectoryAbsent(const ShortText& path);
 // program-wide value).
 bool MakeDirectoryUnlessThere(const ShortText& path, const char* place);
 
-// True when no entry can have the name: it lies in the directory known absent, or
-// it is the directory this run made, "\", and a plain upper-case 8.3 name (one DOS
-// keeps as it is written) under which the run has begun no file.
+// True when no entry can have the name: it is the directory known absent or the
+// one this run made, "\", and a plain upper-case 8.3 name (one DOS keeps as it is
+// written) under which the run has begun no file.
 bool IsKnownAbsent(const ShortText& name);
 // A file is begun under `name`: a name in the made directory is no longer free.
 void NoteFileBegun(const ShortText& name);

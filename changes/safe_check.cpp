@@ -72,21 +72,22 @@ static bool EntryOf(const ShortText& name, uint8_t* attr) {
     return true;
 }
 
-// `count` free temporary names in `directory`, looked up as the write looks them
+// `count` free temporary names beside `target`, looked up as the write looks them
 // up, into `free`; what the check of another target in the same directory found
 // is not looked for again.
-static void RequireFreeNames(const ShortText& directory, uint8_t count, int8_t free[2]) {
+static void RequireFreeNames(const ShortText& target, uint8_t count, int8_t free[2]) {
     uint8_t found = 0;
     for (uint8_t k = 0; k < KeptCount && found == 0; k++) {
         const KeptCheck& other = Kept[k];
-        if (other.Check.FreeCount == 0 || !SameText(DirectoryPart(*other.Target), directory)) continue;
+        if (other.Check.FreeCount == 0 || !SameDirectoryPart(*other.Target, target)) continue;
         for (; found < count && found < other.Check.FreeCount; found++) free[found] = other.Check.Free[found];
     }
     for (; found < count; found++) {
-        free[found] = FreeTemporaryAfter(directory, found ? free[found - 1] : BeforeTemporaries, "CheckChanges");
-        if (free[found] == BeforeTemporaries)
-            Refuse(directory.Length ? directory : TextOf("The current directory"),
-                   " has no free temporary name (QORVAL.$$$, QORVAL.$00 to QORVAL.$99)", DosErrorFileExists);
+        free[found] = FreeTemporaryAfter(target, found ? free[found - 1] : BeforeTemporaries, "CheckChanges");
+        if (free[found] != BeforeTemporaries) continue;
+        ShortText directory = DirectoryPart(target);
+        Refuse(directory.Length ? directory : TextOf("The current directory"),
+               " has no free temporary name (QORVAL.$$$, QORVAL.$00 to QORVAL.$99)", DosErrorFileExists);
     }
 }
 
@@ -111,7 +112,7 @@ void CheckSafeFile(const ShortText& target, SafeWriteRule rule) {
     // replace two: the new text's and the old one's, renamed aside.
     uint8_t names = rule == SafeWriteRule::NewName ? 1 : exists || rule == SafeWriteRule::ReplaceExisting ? 2 : 0;
     int8_t free[2] = {BeforeTemporaries, BeforeTemporaries};
-    if (names) RequireFreeNames(DirectoryPart(target), names, free);
+    if (names) RequireFreeNames(target, names, free);
     if (!kept) return;
     kept->Looked = true;
     kept->Check.Exists = exists;

@@ -57,7 +57,7 @@ static bool EntryExists(const ShortText& target, const TargetCheck* check, const
 // The first free temporary name beside `target` after number `after`; none free
 // ends the run (DOS's "file exists", 80).
 static int8_t FreeTemporaryBeside(const ShortText& target, int8_t after) {
-    int8_t number = FreeTemporaryAfter(DirectoryPart(target), after, "FreeTemporaryName");
+    int8_t number = FreeTemporaryAfter(target, after, "FreeTemporaryName");
     if (number == BeforeTemporaries) RunTimeError(DosErrorFileExists, "FreeTemporaryName");
     return number;
 }
@@ -86,7 +86,7 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
                          : known > 0 ? check->Free[0]
                                      : FreeTemporaryBeside(target, BeforeTemporaries);
     file.Aside = known > 1 ? check->Free[1] : BeforeTemporaries;
-    file.Written = inPlace ? target : TemporaryName(DirectoryPart(target), file.WrittenNumber);
+    file.Written = inPlace ? target : TemporaryName(target, file.WrittenNumber);
     NoteFileBegun(file.Written);
     NoteFileBegun(target);
     uint16_t error = DosCreateNew(AsDosName(file.Written).Chars, &file.Handle);
@@ -212,9 +212,8 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSi
 // the old file is renamed back.
 static void ReplaceTarget(const SafeFile& file) {
     const ShortText& target = *file.Target;
-    ShortText aside = TemporaryName(DirectoryPart(target), file.Aside != BeforeTemporaries
-                                                               ? file.Aside
-                                                               : FreeTemporaryBeside(target, file.WrittenNumber));
+    ShortText aside = TemporaryName(
+        target, file.Aside != BeforeTemporaries ? file.Aside : FreeTemporaryBeside(target, file.WrittenNumber));
     NoteFileBegun(aside);
     const ShortText& writtenName = file.Written;
     DosNameChars targetName = AsDosName(target), written = AsDosName(writtenName),

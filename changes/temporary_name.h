@@ -7,6 +7,8 @@
 // The drive and directory part of `path`, through its last "\" (or "C:" of
 // C:NAME); empty for a bare name, which lies in the working directory.
 ShortText DirectoryPart(const ShortText& path);
+// True when the two paths have the same directory part, as written.
+bool SameDirectoryPart(const ShortText& a, const ShortText& b);
 
 // True when no entry of any kind has the name, hidden ones and directories
 // included: known so (new_directory.h), else looked at. A look that fails
@@ -18,12 +20,13 @@ bool NameIsFree(const ShortText& name, const char* place);
 const int8_t FirstTemporary = -1, LastTemporary = 99;
 // Before the first: the number to search from the start with.
 const int8_t BeforeTemporaries = -2;
-ShortText TemporaryName(const ShortText& directory, int8_t number);
+// The temporary name `number` beside `path`: in its directory part.
+ShortText TemporaryName(const ShortText& path, int8_t number);
 
-// The number of the first temporary name in `directory` (a DirectoryPart) after
-// number `after` that no entry has, hidden ones and directories included, or
-// BeforeTemporaries when none of them is free. Only looks; the caller creates the
-// file. A directory that cannot be looked at ends the run at `place`.
-int8_t FreeTemporaryAfter(const ShortText& directory, int8_t after, const char* place);
+// The number of the first temporary name beside `path` after number `after` that
+// no entry has, hidden ones and directories included, or BeforeTemporaries when
+// none of them is free. Only looks; the caller creates the file. A directory that
+// cannot be looked at ends the run at `place`.
+int8_t FreeTemporaryAfter(const ShortText& path, int8_t after, const char* place);
 
 #endif

@@ -1,10 +1,9 @@
 // console.cpp: console output through handle 1 and keys through function 07h.
-// Output is held and written out before every key read, at the exit and when
-// the room is full, so the screen and a redirected file get the same bytes in the
-// same order as with one write per piece, in far fewer DOS calls. It is held in a
-// small buffer of the program's data until the memory of the file blocks is
-// taken, and then in the console's room there (NoteConsoleRoom); a buffer that
-// would overflow first has that memory taken.
+// Output is held in the console's room beside the file blocks (console.h), taken
+// with them at the first output, and written out before every key read, at the
+// exit and when the room is full, so the screen and a redirected file get the same
+// bytes in the same order as with one write per piece, in far fewer DOS calls.
+// Without the room (DOS had too little memory) each piece is written at once.
 #include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
@@ -13,46 +12,33 @@
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
-const uint16_t ConsoleBufferSize = 256;
-
-static uint8_t ConsoleBuffer[ConsoleBufferSize];
+static uint16_t RoomSegment;  // the console's room, or 0
 static uint16_t ConsoleHeld;
-static uint16_t RoomSegment;  // the console's room, once there is one
 
-static uint16_t Room() { return RoomSegment ? ConsoleRoomSize : ConsoleBufferSize; }
-
-// `count` bytes from the program's data to the room at offset `at`.
-static void PutIntoRoom(uint16_t at, const void* bytes, uint16_t count) {
-    uintptr_t source = (uintptr_t)bytes, target = at, n = count;
-    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trep movsb\n\tpopw %%es"
-                 : "+&S"(source), "+&D"(target), "+&c"(n)
-                 : [segment] "r"(RoomSegment)
-                 : "memory");
-}
-
-void NoteConsoleRoom(uint16_t segment) {
-    RoomSegment = segment;
-    PutIntoRoom(0, ConsoleBuffer, ConsoleHeld);
-}
+void NoteConsoleRoom(uint16_t segment) { RoomSegment = segment; }
 
 // Standard output may be redirected to a file on the drive the program writes.
-static void WriteHandle1(const void* bytes, uint16_t count) {
+// The bytes are at `segment`:`offset`.
+static void WriteHandle1(uint16_t segment, uint16_t offset, uint16_t count) {
     NoteWrite(count);
-    DosRegisters r = {.ax = 0x4000, .bx = 1, .cx = count, .dx = Near(bytes)};
-    CallDos(r);
+    uint16_t ax = 0x4000, bx = 1;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax), "+b"(bx), "+c"(count), "+d"(offset)
+                 : [segment] "r"(segment)
+                 : "memory", "cc");
+}
+
+static uint16_t DataSegment() {
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
 }
 
 void DosFlushConsole() {
     if (ConsoleHeld == 0) return;
     uint16_t count = ConsoleHeld;
     ConsoleHeld = 0;  // first, so a handler that flushes again writes nothing twice
-    if (!RoomSegment) return WriteHandle1(ConsoleBuffer, count);
-    NoteWrite(count);
-    uint16_t ax = 0x4000, bx = 1, dx = 0;
-    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "+a"(ax), "+b"(bx), "+c"(count), "+d"(dx)
-                 : [segment] "r"(RoomSegment)
-                 : "memory", "cc");
+    WriteHandle1(RoomSegment, 0, count);
 }
 
 // Inside a critical error handler handle writes are not allowed: the held bytes go
@@ -60,7 +46,7 @@ void DosFlushConsole() {
 // request for input), so the handler's line comes after them on the screen.
 void WriteHeldConsoleByCharacters() {
     for (uint16_t i = 0; i < ConsoleHeld; i++) {
-        uint8_t c = RoomSegment ? PeekFar(RoomSegment, i) : ConsoleBuffer[i];
+        uint8_t c = PeekFar(RoomSegment, i);
         DosRegisters r = {.ax = (uint16_t)(c == 0xFF ? 0x0200 : 0x0600), .dx = c};
         CallDos(r);
     }
@@ -85,16 +71,17 @@ static void NoteHebrew(const uint8_t* bytes, uint16_t count) {
 
 void DosWriteConsole(const void* bytes, uint16_t count) {
     if (!HebrewWritten) NoteHebrew((const uint8_t*)bytes, count);
-    if (count > Room() - ConsoleHeld && !RoomSegment) DosBlockSize();  // the room, when DOS has it
-    if (count > Room() - ConsoleHeld) DosFlushConsole();
-    if (count > Room()) {
-        WriteHandle1(bytes, count);
+    DosBlockSize();  // the room, with the file blocks, when DOS has it
+    if (count > ConsoleRoomSize - ConsoleHeld) DosFlushConsole();
+    if (!RoomSegment || count > ConsoleRoomSize) {
+        WriteHandle1(DataSegment(), Near(bytes), count);
         return;
     }
-    if (RoomSegment)
-        PutIntoRoom(ConsoleHeld, bytes, count);
-    else
-        __builtin_memcpy(ConsoleBuffer + ConsoleHeld, bytes, count);
+    uintptr_t source = (uintptr_t)bytes, target = ConsoleHeld, n = count;
+    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trep movsb\n\tpopw %%es"
+                 : "+&S"(source), "+&D"(target), "+&c"(n)
+                 : [segment] "r"(RoomSegment)
+                 : "memory");
     ConsoleHeld = (uint16_t)(ConsoleHeld + count);
 }
 

@@ -12,8 +12,7 @@ extern "C" void DosFlushConsole();
 void WriteHeldConsoleByCharacters();
 
 // The memory of the file blocks (file_blocks.cpp) holds the console's room too:
-// ConsoleRoomSize bytes at `segment`:0, where the output held so far moves and the
-// rest is held from then on.
+// ConsoleRoomSize bytes at `segment`:0, where the output is held.
 const uint16_t ConsoleRoomSize = 2048;
 void NoteConsoleRoom(uint16_t segment);
 

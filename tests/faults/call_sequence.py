@@ -29,8 +29,7 @@ import bench_disk  # noqa: E402
 from bench_disk import CONTROL as Y  # noqa: E402
 
 PATH = 'C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE'
-CONSOLE_BUFFER = 256  # platform/dos/console.cpp holds this much output in its data,
-CONSOLE_ROOM = 2048   # and this much in its room beside the file blocks, once they are taken
+CONSOLE_ROOM = 2048  # platform/dos/console.cpp holds this much output beside the file blocks
 
 
 def parse_log(path):
@@ -57,9 +56,8 @@ class DosPort:
     directories (a look at the name, unless the caller gives its attributes), its guard of the free space (a new file's drive from its name when
     it gives one, else the device word of a handle written to for the first time;
     the free space once), the file blocks taken at their first
-    use, the console held in a 256-byte buffer and then in a room of 2 KB beside the
-    file blocks (taken when the buffer would overflow first), and the DTA set at each
-    search."""
+    use, the console held in a room of 2 KB beside the file blocks (so they are
+    taken at the first output), and the DTA set at each search."""
 
     def __init__(self):
         self.known = []        # the directories found last, the latest first
@@ -131,12 +129,10 @@ class DosPort:
             self.emit(0x4F, why)
         elif name == 'DosWriteConsole':
             count = int(argument)
-            if count > CONSOLE_BUFFER - self.held and not self.blocks_taken:
-                self.take_blocks(why + ', the buffer full')
-            room = CONSOLE_ROOM if self.blocks_taken else CONSOLE_BUFFER
-            if count > room - self.held:
+            self.take_blocks(why + ', where the console is held')
+            if count > CONSOLE_ROOM - self.held:
                 self.flush_console(why + ', the room full')
-            if count > room:
+            if count > CONSOLE_ROOM:
                 self.emit(0x40, why + ': longer than the buffer', 1)
             else:
                 self.held += count
