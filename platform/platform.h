@@ -67,13 +67,15 @@ const uint16_t DosBlockRoom = 61440;
 // - the console output held (DosWriteConsole), until a key read or the end;
 // - a Ctrl-Break held (DosHoldBreak), until DosTakeBreak tells it;
 // - the allocations of DosAllocate and the file blocks, until the end;
+// - on DOS only, whether standard input is a file (asked at the first key read),
+//   and the current drive (as DosCurrentDirectory found it), both for the run;
 // - on DOS only, where DOSBox's FAT driver would otherwise act unlike MS-DOS:
 //   the free space it last learned of the drive written (INT 21h 36h), lowered by
 //   every write and entry of the program's since, until a critical error, and the
 //   drive of the file written last (from its name when DosCreateNew made it under a
-//   name that gives it), until its close, so that a full disk is a short write; and
-//   the directory it found
-//   last (and the directories on its way), whose names then need no look at their
+//   name that gives it, else the current drive once known), until its close, so
+//   that a full disk is a short write; and the two directories it found last (and
+//   the directories on their way), whose names then need no look at their
 //   directory part, until the program removes a directory (DOSBox renames none).
 //   Nothing but the program changes the disk while it runs.
 // - on DOS only, the answers of its INT 23h and INT 24h handlers (the Ctrl-Break

@@ -9,9 +9,10 @@ no fault), whose log holds every platform call the core makes with its result. E
 platform call is turned into the INT 21h calls the DOS port makes for it (EXPANSION
 below: one call for most, and each further call with its reason, mirroring the
 rules platform.h states for the DOS port), and the two sequences must be equal. The
-first difference is shown with the platform calls around it.
+first difference is shown with the platform calls around it; --list prints every
+call with the platform call it stands for and the DOS port's reason for it.
 
-  call_sequence.py --faults build/tests/faults/qorval_faults --dos build/QORVAL.EXE
+  call_sequence.py --faults build/tests/faults/qorval_faults --dos build/QORVAL.EXE [--list]
 """
 import argparse
 import collections
@@ -239,6 +240,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--faults', required=True, help='the fault-layer program (qorval_faults)')
     parser.add_argument('--dos', required=True, help='QORVAL.EXE')
+    parser.add_argument('--list', action='store_true', help='every call, with what it stands for')
     args = parser.parse_args()
     workdir = tempfile.mkdtemp(prefix='qorval-sequence-')
     try:
@@ -268,6 +270,9 @@ def main():
         print('FAIL: the DOS program made %d INT 21h calls, the platform calls stand for %d' %
               (len(seen), len(wanted)))
         return 1
+    if args.list:
+        for k, (function, _, why) in enumerate(expected):
+            print('%3d  %02Xh  %s' % (k + 1, function, why))
     reasons = collections.Counter(why.split(': ', 1)[1] for _, _, why in expected if ': ' in why)
     print('the sample\'s first run: %d INT 21h calls, each one that the host edition\'s %d platform '
           'calls stand for; besides one for a call, the DOS port\'s own:' % (len(seen), len(host)))
