@@ -52,6 +52,7 @@ void NoteTargetFree(const ShortText& name) {
     if (KeptCheck* kept = KeepFor(name)) {
         kept->Looked = true;
         kept->Check.Exists = false;
+        kept->Check.Attr = 0;
     }
 }
 

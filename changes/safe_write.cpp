@@ -215,8 +215,7 @@ static void ReplaceTarget(const SafeFile& file) {
     ShortText aside = TemporaryName(
         target, file.Aside != BeforeTemporaries ? file.Aside : FreeTemporaryBeside(target, file.WrittenNumber));
     NoteFileBegun(aside);
-    const ShortText& writtenName = file.Written;
-    DosNameChars targetName = AsDosName(target), written = AsDosName(writtenName),
+    DosNameChars targetName = AsDosName(target), written = AsDosName(file.Written),
                  asideName = AsDosName(aside);
     // The new file takes the old one's owner, group and mode first, where the
     // system keeps them (a host folder): a refusal leaves the old file as it is.
@@ -224,17 +223,18 @@ static void ReplaceTarget(const SafeFile& file) {
     // Between here and the delete both contents exist under the names the line of
     // ReplaceFailed gives.
     uint16_t error = DosRename(targetName.Chars, asideName.Chars);
-    if (error) ReplaceFailed(error, file, target, writtenName);
+    if (error) ReplaceFailed(error, file, target, file.Written);
     error = DosRename(written.Chars, targetName.Chars);
     if (error) {
-        if (DosRename(asideName.Chars, targetName.Chars) == 0) ReplaceFailed(error, file, target, writtenName);
-        ReplaceFailed(error, file, aside, writtenName);
+        if (DosRename(asideName.Chars, targetName.Chars) == 0) ReplaceFailed(error, file, target, file.Written);
+        ReplaceFailed(error, file, aside, file.Written);
     }
     if (file.KeptAttr) {
         error = DosSetAttributes(targetName.Chars, (uint8_t)(file.KeptAttr | DosAttrArchive));
         if (error) ReplaceFailed(error, file, aside, target);
     }
-    error = DosDelete(asideName.Chars, file.KeptAttr);  // the old file, as its look found it
+    // The old file, neither read-only nor a directory, as its look found it.
+    error = DosDelete(asideName.Chars, file.KeptAttr);
     if (error) ReplaceFailed(error, file, aside, target);
 }
 

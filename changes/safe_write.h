@@ -40,7 +40,8 @@ struct SafeFile {
     const ShortText* Target;  // the name the file is to have (the caller's, there until
                               // the file is finished)
     ShortText Written;     // the name its bytes go to: Target, or a free name beside it
-    int8_t WrittenNumber;  // the temporary name Written is (temporary_name.h)
+    int8_t WrittenNumber;  // the temporary name Written is (temporary_name.h), unless
+                           // it is Target
     int8_t Aside;          // with Replaces: the temporary name the old file is renamed
                            // to, as its check found it, or BeforeTemporaries: the first
                            // free one after Written

@@ -123,9 +123,10 @@ uint16_t DosCreateNew(const char* name, uint16_t* handle) {
 
 uint16_t DosDelete(const char* name, uint8_t attr) {
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
-    if (attr != DosAttrNotLooked && (attr & (DosAttrReadOnly | DosAttrDirectory))) return DosErrorAccessDenied;
-    if (attr == DosAttrNotLooked)
-        if (uint16_t refused = WriteRefusal(name)) return refused;
+    uint16_t refused = attr == DosAttrNotLooked                             ? WriteRefusal(name)
+                       : (attr & (DosAttrReadOnly | DosAttrDirectory)) != 0 ? DosErrorAccessDenied
+                                                                            : 0;
+    if (refused) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
     return ErrorCode(CallDos(r), r);
 }

@@ -398,7 +398,7 @@ uint16_t FolderDrive::MakeDirectory(const DosName& name) {
     if (mkdir(path.c_str(), 0777) != 0)
         return NoRoom(errno) ? DosErrorAccessDenied : DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteNewEntry(found.Directory, MadeEntry(name.Parts.back(), true));
-    if (KeepListings) Listings[path];  // it holds nothing yet: listed without a look
+    if (KeepListings) Listings[path].clear();  // it holds nothing yet: listed without a look
     return 0;
 }
 
