@@ -12,11 +12,13 @@ const uint8_t CtrlC = 3, Bell = 7;
 
 // The backup names of the files to change, chosen once: NETSCAPE.INI's is the
 // first free one after the name WIN.INI's backup takes first, when both have one
-// base name.
+// base name. A name chosen was found free, which its check then knows.
 static void ChooseBackupNames() {
     ShortText none = TextOf("");
     WinIniBackupName = WindowsChangeDue ? NextBackupName(WinIniPath, none) : none;
     NetscapeBackupName = NetscapeChangeDue ? NextBackupName(NetscapeIniPath, WinIniBackupName) : none;
+    if (WinIniBackupName.Length > 0) NoteTargetFree(WinIniBackupName);
+    if (NetscapeBackupName.Length > 0) NoteTargetFree(NetscapeBackupName);
 }
 
 // False, after telling the user, when the file has no free backup name left.

@@ -52,11 +52,12 @@ static void SurveyWindows() {
     CloseTextFile(winIni);
 }
 
+// The font directory first: when it is not there, no file in it is looked at.
 void CheckInstallChanges() {
     FindFontDirectory();
+    CheckDirectoryPlace(FontDirectory);
     if (WindowsChangeDue) CheckWindowsChanges();
     if (NetscapeChangeDue) CheckNetscapeChanges();
-    CheckDirectoryPlace(FontDirectory);
     CheckSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew);
 }
 

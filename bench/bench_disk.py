@@ -151,3 +151,19 @@ def ticks(control, name):
         words = f.read().split()
     whole = int(words[0])
     return whole + ((65536 - int(words[1])) % 65536) / 65536 if len(words) > 1 else whole
+
+
+def timed_run(number, tail=''):
+    """Batch lines that run QORVAL.EXE (with `tail`) through TICKS.COM's EXEC, keys
+    from Y:\\KEYS.TXT, its output in Y:\\OUTn.TXT and the times just before and
+    after it in Y:\\Tn.TXT (`number` n)."""
+    return [CONTROL + 'TICKS QORVAL.EXE%s < %sKEYS.TXT > %sOUT%d.TXT' % (tail, CONTROL, CONTROL, number),
+            'COPY %sTIME.TXT %sT%d.TXT > NUL' % (CONTROL, CONTROL, number)]
+
+
+def run_seconds(control, number):
+    """The seconds a run of timed_run(`number`) took, by the PIT and the BIOS tick."""
+    with open(os.path.join(control, 'T%d.TXT' % number)) as f:
+        words = [int(w) for w in f.read().split()]
+    start, end = (t + ((65536 - c) % 65536) / 65536 for t, c in (words[0:2], words[2:4]))
+    return (end - start) / TICKS_PER_SECOND

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """emulated_time.py: how long QORVAL.EXE's first run takes on a slow PC, measured
 in DOSBox at a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS
-tick count and the count of the timer within the tick (ticks.S), side by side in
+tick count and the count of the timer within the tick just before and just after
+the program, which TICKS.COM (ticks.S) runs through EXEC, side by side in
 the same DOSBox session with DOS's own COPY of the same files (the six fonts and
 both INI files).
 
@@ -55,10 +56,8 @@ def run_case(exe, key, cycles, ticks_com):
     try:
         disk, _ = bench_disk.make_disk(workdir, win_kb, ns_kb, extra, line_end)
         lines = [bench_disk.FINE_TIMER] + list(bench_disk.SAVE)
-        for k in range(repeats):
-            lines += [Y + 'TICKS > %sA%d.TXT' % (Y, k),
-                      'QORVAL < %sKEYS.TXT > %sOUT%d.TXT' % (Y, Y, k),
-                      Y + 'TICKS > %sB%d.TXT' % (Y, k)] + bench_disk.RESTORE
+        for k in range(repeats):  # each run timed by TICKS.COM through EXEC
+            lines += bench_disk.timed_run(k) + bench_disk.RESTORE
         lines += ['MD C:\\COPIED', Y + 'TICKS > %sC0.TXT' % Y,
                   'COPY C:\\FONTS\\*.TTF C:\\COPIED > NUL',
                   'COPY C:\\WINDOWS\\WIN.INI C:\\COPIED > NUL',
@@ -70,10 +69,9 @@ def run_case(exe, key, cycles, ticks_com):
         if out.count(b'Rewriting') != 2:
             raise SystemExit('%s: the first run did not rewrite both files:\n%s'
                              % (key, out.decode('cp862', 'replace')))
-        run = sum(bench_disk.ticks(control, 'B%d.TXT' % k) - bench_disk.ticks(control, 'A%d.TXT' % k)
-                  for k in range(repeats))
+        run = sum(bench_disk.run_seconds(control, k) for k in range(repeats))
         copy = bench_disk.ticks(control, 'C1.TXT') - bench_disk.ticks(control, 'C0.TXT')
-        return (run / repeats / bench_disk.TICKS_PER_SECOND, copy / bench_disk.TICKS_PER_SECOND)
+        return (run / repeats, copy / bench_disk.TICKS_PER_SECOND)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

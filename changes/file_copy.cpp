@@ -1,6 +1,7 @@
 // file_copy.cpp: byte-for-byte copies, and whether two names are one file.
 #include "changes/file_copy.h"
 
+#include "changes/new_directory.h"
 #include "changes/safe_write.h"
 #include "platform/platform.h"
 
@@ -54,8 +55,9 @@ static bool SameFile(const char* a, const char* b) {
     return same;
 }
 
+// A target no entry can have is no other name of a source that is there.
 bool IsSameFile(const ShortText& source, const ShortText& target) {
-    return SameFile(AsDosName(source).Chars, AsDosName(target).Chars);
+    return !IsKnownAbsent(target) && SameFile(AsDosName(source).Chars, AsDosName(target).Chars);
 }
 
 void CopyFile(const ShortText& source, const ShortText& target, uint32_t listedSize) {

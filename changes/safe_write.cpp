@@ -4,6 +4,7 @@
 
 #include "changes/new_directory.h"
 #include "changes/read_back.h"
+#include "changes/safe_check.h"
 #include "changes/temporary_name.h"
 #include "platform/platform.h"
 #include "text/console.h"
@@ -23,25 +24,42 @@ static void RemoveUnfinishedFile() {
     ReleaseTextBlock(&Current);
     if (HandleOpen) DosClose(Current.Handle);
     HandleOpen = false;
-    DosDelete(AsDosName(Current.Written).Chars);
+    DosDelete(AsDosName(Current.Written).Chars, 0);  // the run made it, with normal attributes
 }
 
 void StartSafeWrites() {
     Writing = HandleOpen = false;
     ReleaseTextBlock(&Current);
     ForgetMadeDirectory();
+    ForgetTargetChecks();
     SetRunErrorCleanUp(RemoveUnfinishedFile);
 }
 
 // True when an entry named `target` exists, which must be a file the run may
-// replace (its attributes in `attr`); false when the name is free.
-static bool EntryExists(const ShortText& target, const char* place, uint8_t* attr) {
-    if (IsKnownFree(target)) return false;
-    uint16_t error = DosGetAttributes(AsDosName(target).Chars, attr);
+// replace (its attributes in `attr`); false when the name is free. The check's
+// answer stands for a look.
+static bool EntryExists(const ShortText& target, const TargetCheck* check, const char* place,
+                        uint8_t* attr) {
+    uint16_t error = 0;
+    if (check) {
+        *attr = check->Attr;
+        if (!check->Exists) return false;
+    } else {
+        if (IsKnownAbsent(target)) return false;
+        error = DosGetAttributes(AsDosName(target).Chars, attr);
+    }
     if (error == DosErrorFileNotFound) return false;
     if (error) RunTimeError(error, place);
     if (*attr & (DosAttrReadOnly | DosAttrDirectory)) RunTimeError(DosErrorAccessDenied, place);
     return true;
+}
+
+// The first free temporary name beside `target` after number `after`; none free
+// ends the run (DOS's "file exists", 80).
+static int8_t FreeTemporaryBeside(const ShortText& target, int8_t after) {
+    int8_t number = FreeTemporaryAfter(target, after, "FreeTemporaryName");
+    if (number == BeforeTemporaries) RunTimeError(DosErrorFileExists, "FreeTemporaryName");
+    return number;
 }
 
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
@@ -49,20 +67,26 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
     if (Writing) RunTimeError(DosErrorTooManyOpenFiles, openPlace);
     Block = TakeTextBlock(&Current, openPlace);
     SafeFile& file = Current;
-    file.Target = target;
+    file.Target = &target;
     file.Place = place;
     file.Held = file.Staged = 0;
     file.Copied = file.Spilled = false;
     file.Digesting = rule == SafeWriteRule::NewName;
     StartDigest(file.Sent);
+    const TargetCheck* check = rule == SafeWriteRule::InPlaceWhenNew ? nullptr : TakeTargetCheck(target);
     uint8_t attr = 0;
-    file.Replaces = EntryExists(target, openPlace, &attr);
+    file.Replaces = EntryExists(target, check, openPlace, &attr);
     file.KeptAttr = file.Replaces ? (uint8_t)(attr & (DosAttrHidden | DosAttrSystem)) : 0;
     if (rule == SafeWriteRule::ReplaceExisting && !file.Replaces)
         RunTimeError(DosErrorFileNotFound, openPlace);
     if (rule == SafeWriteRule::NewName && file.Replaces) RunTimeError(DosErrorAccessDenied, openPlace);
     bool inPlace = rule == SafeWriteRule::InPlaceWhenNew && !file.Replaces;
-    file.Written = inPlace ? target : FreeTemporaryName(DirectoryPart(target));
+    uint8_t known = check ? check->FreeCount : 0;
+    file.WrittenNumber = inPlace     ? BeforeTemporaries
+                         : known > 0 ? check->Free[0]
+                                     : FreeTemporaryBeside(target, BeforeTemporaries);
+    file.Aside = known > 1 ? check->Free[1] : BeforeTemporaries;
+    file.Written = inPlace ? target : TemporaryName(target, file.WrittenNumber);
     NoteFileBegun(file.Written);
     NoteFileBegun(target);
     uint16_t error = DosCreateNew(AsDosName(file.Written).Chars, &file.Handle);
@@ -173,7 +197,7 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSi
                                        const ShortText& oldPlace, const ShortText& newPlace) {
     Writing = false;
     EndLine();
-    WriteText(file.Target);
+    WriteText(*file.Target);
     WriteChars(": old text in ");
     WriteText(oldPlace);
     WriteChars(", new text in ");
@@ -182,33 +206,36 @@ void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSi
     RunTimeError(error, "ReplaceFile");
 }
 
-// The old file renamed aside, the new one renamed in (with the old one's hidden
-// and system bits), the aside copy deleted; if the second rename fails the old
-// file is renamed back.
+// The old file renamed aside (to the free name its check found, else to the
+// first free one after the new file's own), the new one renamed in (with the old
+// one's hidden and system bits), the aside copy deleted; if the second rename fails
+// the old file is renamed back.
 static void ReplaceTarget(const SafeFile& file) {
-    ShortText aside = FreeTemporaryName(DirectoryPart(file.Target));
+    const ShortText& target = *file.Target;
+    ShortText aside = TemporaryName(
+        target, file.Aside != BeforeTemporaries ? file.Aside : FreeTemporaryBeside(target, file.WrittenNumber));
     NoteFileBegun(aside);
-    DosNameChars target = AsDosName(file.Target), written = AsDosName(file.Written),
+    DosNameChars targetName = AsDosName(target), written = AsDosName(file.Written),
                  asideName = AsDosName(aside);
     // The new file takes the old one's owner, group and mode first, where the
     // system keeps them (a host folder): a refusal leaves the old file as it is.
-    EndOnError(DosKeepOwnership(target.Chars, written.Chars), "ReplaceFile");
+    EndOnError(DosKeepOwnership(targetName.Chars, written.Chars), "ReplaceFile");
     // Between here and the delete both contents exist under the names the line of
     // ReplaceFailed gives.
-    uint16_t error = DosRename(target.Chars, asideName.Chars);
-    if (error) ReplaceFailed(error, file, file.Target, file.Written);
-    error = DosRename(written.Chars, target.Chars);
+    uint16_t error = DosRename(targetName.Chars, asideName.Chars);
+    if (error) ReplaceFailed(error, file, target, file.Written);
+    error = DosRename(written.Chars, targetName.Chars);
     if (error) {
-        if (DosRename(asideName.Chars, target.Chars) == 0)
-            ReplaceFailed(error, file, file.Target, file.Written);
+        if (DosRename(asideName.Chars, targetName.Chars) == 0) ReplaceFailed(error, file, target, file.Written);
         ReplaceFailed(error, file, aside, file.Written);
     }
     if (file.KeptAttr) {
-        error = DosSetAttributes(target.Chars, (uint8_t)(file.KeptAttr | DosAttrArchive));
-        if (error) ReplaceFailed(error, file, aside, file.Target);
+        error = DosSetAttributes(targetName.Chars, (uint8_t)(file.KeptAttr | DosAttrArchive));
+        if (error) ReplaceFailed(error, file, aside, target);
     }
-    error = DosDelete(asideName.Chars);
-    if (error) ReplaceFailed(error, file, aside, file.Target);
+    // The old file, neither read-only nor a directory, as its look found it.
+    error = DosDelete(asideName.Chars, file.KeptAttr);
+    if (error) ReplaceFailed(error, file, aside, target);
 }
 
 // A file of up to one block is still in the write block after its one write, and
@@ -233,11 +260,11 @@ void CompleteSafeFile(SafeFile& file) {
 }
 
 void PlaceSafeFile(SafeFile& file) {
-    if (!SameText(file.Written, file.Target)) {
+    if (!SameText(file.Written, *file.Target)) {
         if (file.Replaces)
             ReplaceTarget(file);
         else
-            EndOnError(DosRename(AsDosName(file.Written).Chars, AsDosName(file.Target).Chars), file.Place);
+            EndOnError(DosRename(AsDosName(file.Written).Chars, AsDosName(*file.Target).Chars), file.Place);
     }
     Writing = false;
 }

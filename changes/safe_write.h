@@ -37,8 +37,14 @@ enum class SafeWriteRule : uint8_t {
 };
 
 struct SafeFile {
-    ShortText Target;      // the name the file is to have
+    const ShortText* Target;  // the name the file is to have (the caller's, there until
+                              // the file is finished)
     ShortText Written;     // the name its bytes go to: Target, or a free name beside it
+    int8_t WrittenNumber;  // the temporary name Written is (temporary_name.h), unless
+                           // it is Target
+    int8_t Aside;          // with Replaces: the temporary name the old file is renamed
+                           // to, as its check found it, or BeforeTemporaries: the first
+                           // free one after Written
     bool Replaces;         // an entry named Target exists: the new file takes its place
     uint8_t KeptAttr;      // its hidden and system bits, which the new file gets
     const char* Place;     // where a failure while writing is reported
@@ -57,9 +63,11 @@ struct SafeFile {
 // A new run: no file is being written; a runtime error removes an unfinished one.
 void StartSafeWrites();
 
-// Starts the file `target` by its rule. A failure to look at or make the file
-// (a read-only or directory entry of that name is access denied, 5) is reported at
-// `openPlace`; every later failure at `place`.
+// Starts the file `target` by its rule; `target` must last until the file is
+// finished. What the check of the target found (safe_check.h) is taken as it is;
+// else the target and the temporary names are looked at. A failure to look at or
+// make the file (a read-only or directory entry of that name is access denied, 5)
+// is reported at `openPlace`; every later failure at `place`.
 SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char* openPlace,
                         const char* place);
 void WriteSafeBytes(SafeFile& file, const uint8_t* bytes, uint16_t count);

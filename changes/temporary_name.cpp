@@ -5,18 +5,25 @@
 #include "platform/platform.h"
 #include "text/run_error.h"
 
-const int16_t NumberedNames = 100;
+static uint8_t DirectoryLength(const ShortText& path) {
+    int16_t keep = LastPosition(path, '\\');
+    if (keep < 2 && path.Length >= 2 && path.Chars[1] == ':') keep = 2;  // C:NAME
+    return (uint8_t)keep;
+}
 
 ShortText DirectoryPart(const ShortText& path) {
     ShortText directory = path;
-    int16_t keep = LastPosition(path, '\\');
-    if (keep < 2 && path.Length >= 2 && path.Chars[1] == ':') keep = 2;  // C:NAME
-    directory.Length = (uint8_t)keep;
+    directory.Length = DirectoryLength(path);
     return directory;
 }
 
+bool SameDirectoryPart(const ShortText& a, const ShortText& b) {
+    uint8_t length = DirectoryLength(a);
+    return length == DirectoryLength(b) && __builtin_memcmp(a.Chars, b.Chars, length) == 0;
+}
+
 bool NameIsFree(const ShortText& name, const char* place) {
-    if (IsKnownFree(name)) return true;
+    if (IsKnownAbsent(name)) return true;
     uint8_t attr;
     uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (error == DosErrorFileNotFound) return true;
@@ -24,15 +31,20 @@ bool NameIsFree(const ShortText& name, const char* place) {
     return false;
 }
 
-ShortText FreeTemporaryName(const ShortText& directory) {
-    ShortText name = directory;
+ShortText TemporaryName(const ShortText& path, int8_t number) {
+    ShortText name = path;
+    name.Length = DirectoryLength(path);
+    uint8_t length = name.Length;
     AppendChars(name, "QORVAL.$$$");
-    if (NameIsFree(name, "FreeTemporaryName")) return name;
-    for (int16_t n = 0; n < NumberedNames; n++) {
-        name = directory;
-        AppendChars(name, "QORVAL.$");
-        AppendText(name, ZeroPadded(n, 2));
-        if (NameIsFree(name, "FreeTemporaryName")) return name;
+    if (number != FirstTemporary && name.Length == length + 10) {
+        name.Chars[name.Length - 2] = (uint8_t)('0' + number / 10);
+        name.Chars[name.Length - 1] = (uint8_t)('0' + number % 10);
     }
-    RunTimeError(DosErrorFileExists, "FreeTemporaryName");
+    return name;
+}
+
+int8_t FreeTemporaryAfter(const ShortText& path, int8_t after, const char* place) {
+    for (int8_t n = (int8_t)(after + 1); n <= LastTemporary; n++)
+        if (NameIsFree(TemporaryName(path, n), place)) return n;
+    return BeforeTemporaries;
 }

@@ -7,17 +7,26 @@
 // The drive and directory part of `path`, through its last "\" (or "C:" of
 // C:NAME); empty for a bare name, which lies in the working directory.
 ShortText DirectoryPart(const ShortText& path);
+// True when the two paths have the same directory part, as written.
+bool SameDirectoryPart(const ShortText& a, const ShortText& b);
 
 // True when no entry of any kind has the name, hidden ones and directories
-// included: known so in the directory the run made (new_directory.h), else looked
-// at. A look that fails otherwise than with "file not found" ends the run at
-// `place`.
+// included: known so (new_directory.h), else looked at. A look that fails
+// otherwise than with "file not found" ends the run at `place`.
 bool NameIsFree(const ShortText& name, const char* place);
 
-// A name in `directory` (a DirectoryPart) that no entry has, hidden ones and
-// directories included: QORVAL.$$$, else the first free of QORVAL.$00 to
-// QORVAL.$99. Only looks; the caller creates the file. None free (DOS's "file
-// exists", 80), or a directory that cannot be looked at, ends the run.
-ShortText FreeTemporaryName(const ShortText& directory);
+// The temporary names of a directory, in the order they are tried: number -1 is
+// QORVAL.$$$, 0 to 99 are QORVAL.$00 to QORVAL.$99.
+const int8_t FirstTemporary = -1, LastTemporary = 99;
+// Before the first: the number to search from the start with.
+const int8_t BeforeTemporaries = -2;
+// The temporary name `number` beside `path`: in its directory part.
+ShortText TemporaryName(const ShortText& path, int8_t number);
+
+// The number of the first temporary name beside `path` after number `after` that
+// no entry has, hidden ones and directories included, or BeforeTemporaries when
+// none of them is free. Only looks; the caller creates the file. A directory that
+// cannot be looked at ends the run at `place`.
+int8_t FreeTemporaryAfter(const ShortText& path, int8_t after, const char* place);
 
 #endif

@@ -180,7 +180,8 @@ void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) 
 void CarryRecordLines(SafeFile& record, bool intlRewritten) {
     RecordedIntlLines = 0;
     const ShortText& path = RecordPath();
-    if (!FileExists(path)) return;
+    // A record written under its own name is new: there was none to carry.
+    if (!record.Replaces || !FileExists(path)) return;
     TextFile file;
     OpenTextForReading(file, path);
     RecordLine line;

@@ -41,6 +41,8 @@ const uint8_t DosAttrSystem = 0x04;
 const uint8_t DosAttrVolume = 0x08;
 const uint8_t DosAttrDirectory = 0x10;
 const uint8_t DosAttrArchive = 0x20;
+// No attributes: the entry was not looked at (DosDelete).
+const uint8_t DosAttrNotLooked = 0xFF;
 
 // One entry of a directory search, as DOS reports it.
 struct DosFoundEntry {
@@ -65,13 +67,15 @@ const uint16_t DosBlockRoom = 61440;
 // - the console output held (DosWriteConsole), until a key read or the end;
 // - a Ctrl-Break held (DosHoldBreak), until DosTakeBreak tells it;
 // - the allocations of DosAllocate and the file blocks, until the end;
+// - on DOS only, whether standard input is a file (asked at the first key read),
+//   and the current drive (as DosCurrentDirectory found it), both for the run;
 // - on DOS only, where DOSBox's FAT driver would otherwise act unlike MS-DOS:
 //   the free space it last learned of the drive written (INT 21h 36h), lowered by
 //   every write and entry of the program's since, until a critical error, and the
 //   drive of the file written last (from its name when DosCreateNew made it under a
-//   name that gives it), until its close, so that a full disk is a short write; and
-//   the directory it found
-//   last (and the directories on its way), whose names then need no look at their
+//   name that gives it, else the current drive once known), until its close, so
+//   that a full disk is a short write; and the two directories it found last (and
+//   the directories on their way), whose names then need no look at their
 //   directory part, until the program removes a directory (DOSBox renames none).
 //   Nothing but the program changes the disk while it runs.
 // - on DOS only, the answers of its INT 23h and INT 24h handlers (the Ctrl-Break
@@ -110,8 +114,11 @@ uint16_t DosGetAttributes(const char* name, uint8_t* attr);
 // directory's or the volume's bit asked for, or a directory named, is access
 // denied (5).
 uint16_t DosSetAttributes(const char* name, uint8_t attr);
-// Makes a directory; any entry of that name is access denied (5).
-uint16_t DosMakeDirectory(const char* name);
+// Makes a directory; any entry of that name is access denied (5). `absent`: a look
+// of the caller's found no entry of the name since the program last changed it
+// (nothing else changes the disk); the DOS port, which must look for the refusal
+// itself, then makes none.
+uint16_t DosMakeDirectory(const char* name, bool absent = false);
 // Removes an empty directory: one that holds an entry, the current directory of
 // its drive, or a file named is access denied (5); a missing one path not found (3).
 uint16_t DosRemoveDirectory(const char* name);
@@ -130,7 +137,11 @@ uint16_t DosCreateNew(const char* name, uint16_t* handle);
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t DosClose(uint16_t handle);
-uint16_t DosDelete(const char* name);
+// Deletes a file: a read-only file or a directory is access denied (5). `attr`:
+// the entry's attributes as the caller knows them from a look of its own (a rename
+// keeps them, and nothing but the program changes the disk), or DosAttrNotLooked;
+// the DOS port, which must look for the refusal itself, takes them from there.
+uint16_t DosDelete(const char* name, uint8_t attr = DosAttrNotLooked);
 uint16_t DosRename(const char* from, const char* to);
 // Gives the file `to` what the system keeps of the file `from` beyond its
 // attributes: its owner, group and mode on a host folder; nothing on DOS, which

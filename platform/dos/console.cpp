@@ -1,7 +1,9 @@
 // console.cpp: console output through handle 1 and keys through function 07h.
-// Output is held in a buffer and written out before every key read, at the exit
-// and when the buffer is full, so the screen and a redirected file get the same
+// Output is held in the console's room beside the file blocks (console.h), taken
+// with them at the first output, and written out before every key read, at the
+// exit and when the room is full, so the screen and a redirected file get the same
 // bytes in the same order as with one write per piece, in far fewer DOS calls.
+// Without the room (DOS had too little memory) each piece is written at once.
 #include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/hebrew_glyphs.h"
@@ -10,23 +12,33 @@
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
-const uint16_t ConsoleBufferSize = 512;
-
-static uint8_t ConsoleBuffer[ConsoleBufferSize];
+static uint16_t RoomSegment;  // the console's room, or 0
 static uint16_t ConsoleHeld;
 
+void NoteConsoleRoom(uint16_t segment) { RoomSegment = segment; }
+
 // Standard output may be redirected to a file on the drive the program writes.
-static void WriteHandle1(const void* bytes, uint16_t count) {
+// The bytes are at `segment`:`offset`.
+static void WriteHandle1(uint16_t segment, uint16_t offset, uint16_t count) {
     NoteWrite(count);
-    DosRegisters r = {.ax = 0x4000, .bx = 1, .cx = count, .dx = Near(bytes)};
-    CallDos(r);
+    uint16_t ax = 0x4000, bx = 1;
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax), "+b"(bx), "+c"(count), "+d"(offset)
+                 : [segment] "r"(segment)
+                 : "memory", "cc");
+}
+
+static uint16_t DataSegment() {
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
 }
 
 void DosFlushConsole() {
     if (ConsoleHeld == 0) return;
     uint16_t count = ConsoleHeld;
     ConsoleHeld = 0;  // first, so a handler that flushes again writes nothing twice
-    WriteHandle1(ConsoleBuffer, count);
+    WriteHandle1(RoomSegment, 0, count);
 }
 
 // Inside a critical error handler handle writes are not allowed: the held bytes go
@@ -34,7 +46,7 @@ void DosFlushConsole() {
 // request for input), so the handler's line comes after them on the screen.
 void WriteHeldConsoleByCharacters() {
     for (uint16_t i = 0; i < ConsoleHeld; i++) {
-        uint8_t c = ConsoleBuffer[i];
+        uint8_t c = PeekFar(RoomSegment, i);
         DosRegisters r = {.ax = (uint16_t)(c == 0xFF ? 0x0200 : 0x0600), .dx = c};
         CallDos(r);
     }
@@ -59,31 +71,40 @@ static void NoteHebrew(const uint8_t* bytes, uint16_t count) {
 
 void DosWriteConsole(const void* bytes, uint16_t count) {
     if (!HebrewWritten) NoteHebrew((const uint8_t*)bytes, count);
-    if (count > ConsoleBufferSize - ConsoleHeld) DosFlushConsole();
-    if (count > ConsoleBufferSize) {
-        WriteHandle1(bytes, count);
+    DosBlockSize();  // the room, with the file blocks, when DOS has it
+    if (count > ConsoleRoomSize - ConsoleHeld) DosFlushConsole();
+    if (!RoomSegment || count > ConsoleRoomSize) {
+        WriteHandle1(DataSegment(), Near(bytes), count);
         return;
     }
-    __builtin_memcpy(ConsoleBuffer + ConsoleHeld, bytes, count);
+    uintptr_t source = (uintptr_t)bytes, target = ConsoleHeld, n = count;
+    asm volatile("pushw %%es\n\tmovw %[segment], %%es\n\trep movsb\n\tpopw %%es"
+                 : "+&S"(source), "+&D"(target), "+&c"(n)
+                 : [segment] "r"(RoomSegment)
+                 : "memory");
     ConsoleHeld = (uint16_t)(ConsoleHeld + count);
 }
 
-// True when standard input is a file whose end has been reached. Function 07h
-// would then wait for ever (or return garbage), so such a read gives Ctrl-C.
-static bool InputExhausted() {
-    uint16_t info;  // a device is the keyboard
-    if (!DeviceInformation(0, &info) || (info & InfoIsDevice)) return false;
-    DosRegisters status = {.ax = 0x4406};
-    if (CallDos(status)) return true;
-    return (status.ax & 0xFF) == 0;
-}
+// Whether standard input is a file, asked at the first key read: it stays what it
+// is for the run.
+enum class KeyInput : uint8_t { NotAsked, Device, File };
+static KeyInput Input;
 
+// A device is the keyboard, read through function 07h. A file is read a byte at a
+// time through its handle, whose read of nothing tells its end, where function 07h
+// would wait for ever (or return garbage): such a read gives Ctrl-C.
 uint8_t DosReadKey() {
     DosFlushConsole();
-    if (InputExhausted()) return 3;
+    if (Input == KeyInput::NotAsked) {
+        uint16_t info;
+        Input = DeviceInformation(0, &info) && !(info & InfoIsDevice) ? KeyInput::File : KeyInput::Device;
+    }
+    uint8_t key;
     DosRegisters r = {.ax = 0x0700};
-    CallDos(r);
-    return (uint8_t)r.ax;
+    if (Input == KeyInput::File) r = {.ax = 0x3F00, .bx = 0, .cx = 1, .dx = Near(&key)};
+    if (CallDos(r) && Input == KeyInput::File) return 3;
+    if (Input == KeyInput::Device) return (uint8_t)r.ax;
+    return r.ax == 1 ? key : 3;
 }
 
 // Handle 2 is the screen when COMMAND.COM redirects standard output; it may be

@@ -1,7 +1,10 @@
 // file_blocks.cpp: the file blocks of platform.h, in one block of memory taken
 // from DOS (function 48h) at their first use, read and written with DS pointing at
-// them. When DOS has less than 256 bytes to give, a small pair in the program's own
-// data stands in. They hold what the core put there, nothing else.
+// them, after the console's room (console.h) in the same block. When DOS has less
+// than the room and 256 bytes to give, a small pair in the program's own data
+// stands in, and the console has no room. They hold what the core put there,
+// nothing else.
+#include "platform/dos/console.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
@@ -21,16 +24,21 @@ static uint16_t DataSegment() {
 static void TakeBlocks() {
     if (BlockSize) return;
     static_assert(DosBlockCount == 2, "the two blocks share one block of DOS's");
-    uint16_t paragraphs = 2 * (DosBlockRoom / 16);
-    DosRegisters r = {.ax = 0x4800, .bx = paragraphs};
-    if (CallDos(r)) {  // BX: the largest block DOS has; the two share it
-        paragraphs = r.bx & ~1u;
-        r = {.ax = 0x4800, .bx = paragraphs};
-        if (paragraphs < 2 * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
+    // The console's room first, then the two blocks: all of them, or what the
+    // largest block DOS has leaves them (BX when the first request fails).
+    const uint16_t whole = 2 * (DosBlockRoom / 16), room = ConsoleRoomSize / 16;
+    uint16_t paragraphs = whole;
+    DosRegisters r = {.ax = 0x4800, .bx = whole + room};
+    if (CallDos(r)) {
+        uint16_t largest = r.bx;
+        paragraphs = (uint16_t)(largest - room) & ~1u;
+        r = {.ax = 0x4800, .bx = (uint16_t)(paragraphs + room)};
+        if (largest < room + 2 * FallbackSize / 16 || CallDos(r)) paragraphs = 0;
     }
     if (paragraphs) {
-        BlockSegment[0] = r.ax;
-        BlockSegment[1] = (uint16_t)(r.ax + paragraphs / 2);
+        NoteConsoleRoom(r.ax);
+        BlockSegment[0] = (uint16_t)(r.ax + room);
+        BlockSegment[1] = (uint16_t)(BlockSegment[0] + paragraphs / 2);
         BlockSize = (uint16_t)(paragraphs / 2 * 16);  // offsets 0
     } else {
         BlockSegment[0] = BlockSegment[1] = DataSegment();

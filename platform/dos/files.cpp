@@ -4,6 +4,7 @@
 // handles are in handles.cpp.
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/refusals.h"
+#include "platform/dos/system.h"
 #include "platform/dos/write_room.h"
 #include "platform/platform.h"
 
@@ -46,10 +47,10 @@ uint16_t DosGetAttributes(const char* name, uint8_t* attr) {
     return error;
 }
 
-uint16_t DosMakeDirectory(const char* name) {
+uint16_t DosMakeDirectory(const char* name, bool absent) {
     uint8_t attr;
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
-    if (QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
+    if (!absent && QueryAttributes(name, &attr) == 0) return DosErrorAccessDenied;
     NoteDirectoryMade();
     DosRegisters r = {.ax = 0x3900, .dx = Near(name)};
     uint16_t error = ErrorCode(CallDos(r), r);
@@ -107,20 +108,25 @@ uint16_t DosOpenForWriting(const char* name, uint16_t* handle) {
 
 // Function 5Bh refuses a file of the name itself, and the caller has looked
 // (platform.h), so the name is no directory's: no look of its own. The drive of a
-// name that gives one is told to the free space guard, which then asks nothing of
-// the handle (of another it asks the device word, 4400h).
+// name that gives one, or the current drive of a name that does not once it is
+// known, is told to the free space guard, which then asks nothing of the handle
+// (else it asks the device word, 4400h).
 uint16_t DosCreateNew(const char* name, uint16_t* handle) {
     if (HasWildcards(name)) return DosErrorFileNotFound;
     if (RunsThroughFile(name)) return DosErrorPathNotFound;
     NoteNewEntry();
     uint16_t error = OpenHandle(0x5B00, name, handle);
-    if (!error && name[1] == ':') NoteFileMade(*handle, (uint8_t)((name[0] | 0x20) - 'a'));
+    uint8_t drive = name[1] == ':' ? (uint8_t)((name[0] | 0x20) - 'a') : CurrentDrive;
+    if (!error && drive != NoDrive) NoteFileMade(*handle, drive);
     return error;
 }
 
-uint16_t DosDelete(const char* name) {
+uint16_t DosDelete(const char* name, uint8_t attr) {
     if (HasWildcards(name) || RunsThroughFile(name)) return DosErrorPathNotFound;
-    if (uint16_t refused = WriteRefusal(name)) return refused;
+    uint16_t refused = attr == DosAttrNotLooked                             ? WriteRefusal(name)
+                       : (attr & (DosAttrReadOnly | DosAttrDirectory)) != 0 ? DosErrorAccessDenied
+                                                                            : 0;
+    if (refused) return refused;
     DosRegisters r = {.ax = 0x4100, .dx = Near(name)};
     return ErrorCode(CallDos(r), r);
 }

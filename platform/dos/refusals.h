@@ -16,10 +16,11 @@ uint16_t QueryAttributes(const char* name, uint8_t* attr);
 // True when the directory part of `name` is a file. DOSBox's FAT driver takes such
 // a name for that file itself (it reads, writes, renames or deletes
 // C:\WINDOWS\WEBFONTS for C:\WINDOWS\WEBFONTS\X.TTF), where MS-DOS answers path
-// not found (3). The directory part is looked at, unless it is the directory found
-// last or one on its way (platform.h: kept until a directory is removed).
+// not found (3). The directory part is looked at, unless it is one of the two
+// directories found last or one on the way to them (platform.h: kept until a
+// directory is removed).
 bool RunsThroughFile(const char* name);
-// The program made the directory `name`: it is the directory known.
+// The program made the directory `name`: it is the directory found latest.
 void NoteDirectory(const char* name);
 // A directory is being removed: no directory is known any more.
 void ForgetDirectories();

@@ -56,10 +56,13 @@ uint16_t DosPathVariable(char* out, uint16_t capacity) {
     return 0;
 }
 
+uint8_t CurrentDrive = NoDrive;
+
 void DosCurrentDirectory(char out[DosNameCapacity]) {
     DosRegisters r = {.ax = 0x1900};
     CallDos(r);
-    out[0] = (char)('A' + (r.ax & 0xFF));
+    CurrentDrive = (uint8_t)r.ax;
+    out[0] = (char)('A' + CurrentDrive);
     out[1] = ':';
     out[2] = '\\';
     // Function 47h gives the path from the root without its leading backslash.

@@ -11,5 +11,9 @@ extern "C" void DosStartUp();
 extern "C" uint16_t PspSegment;
 // Standard output is the console's screen (asked once, at start-up).
 extern bool OutputIsScreen;
+// The current drive (0 = A:) as DosCurrentDirectory found it, which the program
+// never changes, or NoDrive before that.
+const uint8_t NoDrive = 0xFF;
+extern uint8_t CurrentDrive;
 
 #endif

@@ -64,7 +64,8 @@ uint16_t DosRemoveDirectory(const char* text) {
     return DriveOf(name).RemoveDirectory(name);
 }
 
-uint16_t DosMakeDirectory(const char* text) {
+// The host refuses by its own listing, which costs no look: `absent` is not needed.
+uint16_t DosMakeDirectory(const char* text, bool) {
     DosName name;
     if (ParseDosName(text, false, &name) != 0) return DosErrorPathNotFound;
     return DriveOf(name).MakeDirectory(name);
@@ -97,7 +98,8 @@ uint16_t DosCreateNew(const char* text, uint16_t* handle) {
     return Open(text, Opening::Creating, handle);
 }
 
-uint16_t DosDelete(const char* text) {
+// The host refuses by its own listing, which costs no look: `attr` is not needed.
+uint16_t DosDelete(const char* text, uint8_t) {
     if (HasWildcards(text)) return DosErrorPathNotFound;
     DosName name;
     uint16_t error = ParseDosName(text, false, &name);

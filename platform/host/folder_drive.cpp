@@ -20,11 +20,13 @@
 #include "platform/host/host_console.h"
 #include "platform/host/host_refusal.h"
 
-// A directory entry of the host seen as DOS sees it.
+// A directory entry of the host seen as DOS sees it. A file's details are looked
+// at where they are first needed (Detailed), not when its directory is read.
 struct HostEntry {
     std::string DosForm;   // 8.3 name in upper case
     std::string HostPath;  // path on the host
     bool IsDirectory = false;
+    bool Detailed = false;  // ReadOnly, Size and Time are known (a directory has none)
     bool ReadOnly = false;
     uint32_t Size = 0;
     uint32_t Time = 0;  // packed DOS date and time
@@ -49,16 +51,29 @@ static uint32_t PackedTime(time_t t) {
     return date << 16 | clock;
 }
 
-// The entry `name` of the directory open on `directory` (or AT_FDCWD for a path), as
-// its stat gives it. A file is read-only without the owner's write bit, and also
-// when this user may not write it (another user's file, a read-only file system).
+// The details of the entry `name` of the directory open on `directory` (or
+// AT_FDCWD for a path), as its stat gives them. A file is read-only without the
+// owner's write bit, and also when this user may not write it (another user's
+// file, a read-only file system).
 static void FillFromStat(const struct stat& st, int directory, const char* name, HostEntry* entry) {
     entry->IsDirectory = S_ISDIR(st.st_mode);
+    entry->Detailed = true;
     entry->ReadOnly = !entry->IsDirectory &&
                       (!(st.st_mode & S_IWUSR) ||
                        faccessat(directory, name, W_OK, AT_EACCESS) != 0);
     entry->Size = entry->IsDirectory ? 0 : (uint32_t)st.st_size;
     entry->Time = PackedTime(st.st_mtime);
+}
+
+// Looks at a listed entry's details afresh (the program may have written the
+// file): 0, 2 when it went since, or the error of a look that failed.
+static uint16_t Detail(HostEntry* entry) {
+    struct stat st;
+    if (entry->IsDirectory) return 0;
+    if (lstat(entry->HostPath.c_str(), &st) != 0) return DosErrorOfHost(errno, DosErrorDiskRead);
+    if (!S_ISREG(st.st_mode)) return DosErrorFileNotFound;  // no DOS entry any more
+    FillFromStat(st, AT_FDCWD, entry->HostPath.c_str(), entry);
+    return 0;
 }
 
 // The attribute bits DOS reports for an entry.
@@ -96,15 +111,18 @@ static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<Hos
         }
         std::string hostName = d->d_name;
         if (hostName == "." || hostName == "..") continue;
-        // The entry itself, never what a symbolic link points to: a link is no DOS entry.
-        // One that went since the directory was read is no entry; one that cannot be
-        // looked at is an error, never an absence.
+        // The entry itself, never what a symbolic link points to: a link is no DOS
+        // entry. Its kind is the directory's word where the file system gives it, else
+        // its stat's. One that went since the directory was read is no entry; one that
+        // cannot be looked at is an error, never an absence.
         struct stat st;
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        bool kindKnown = d->d_type == DT_DIR || d->d_type == DT_REG;
+        if (!kindKnown && d->d_type != DT_UNKNOWN) continue;
+        if (!kindKnown && fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) error = DosErrorOfHost(errno, DosErrorDiskRead);
             continue;
         }
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        if (!kindKnown && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         HostEntry entry;
         entry.HostPath = hostDirectory + "/" + hostName;
         // A host name that DOS would shorten is not its own 8.3 name.
@@ -113,7 +131,7 @@ static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<Hos
             if (hostName[0] != '.') TellNotSeen(entry.HostPath);  // not the host's hidden files
             continue;
         }
-        FillFromStat(st, dirfd(dir), d->d_name, &entry);
+        entry.IsDirectory = kindKnown ? d->d_type == DT_DIR : S_ISDIR(st.st_mode);
         entries->push_back(entry);
     }
     closedir(dir);
@@ -127,8 +145,8 @@ static uint16_t ReadDosEntries(const std::string& hostDirectory, std::vector<Hos
 
 // The listings read so far, by host directory, for every folder drive. A listing
 // stands until the program itself changes the names in that directory
-// (ForgetListing); sizes and times are read afresh where they are reported
-// (RefreshEntry).
+// (ForgetListing); a file's details are looked at where they are first needed, and
+// its size and time afresh where they are reported (Detail).
 static std::map<std::string, std::vector<HostEntry>> Listings;
 static bool KeepListings = false;
 
@@ -141,8 +159,7 @@ void ForgetFolderListings() { Listings.clear(); }
 
 // The DOS entries of a host directory, read once while listings are kept. 0, or the
 // error of a directory that cannot be read, which is asked again next time.
-static uint16_t ListDosEntries(const std::string& hostDirectory,
-                               const std::vector<HostEntry>** entries) {
+static uint16_t ListDosEntries(const std::string& hostDirectory, std::vector<HostEntry>** entries) {
     if (!KeepListings) Listings.clear();  // each call reads the directory afresh
     auto cached = Listings.find(hostDirectory);
     if (cached == Listings.end()) {
@@ -164,22 +181,32 @@ static void ForgetListing(const std::string& hostDirectory) {
         at = Listings.erase(at);
 }
 
-// Keeps a kept listing true to what the program itself did: it made the entry
-// `dosForm` (so named on the host too) in a host directory, or removed one.
-static void NoteNewEntry(const std::string& hostDirectory, const std::string& dosForm) {
+// Keeps a kept listing true to what the program itself did: it made `entry` (so
+// named on the host too) in a host directory. A new file's details are looked at
+// when they are needed, a renamed entry's are its own still.
+static void NoteNewEntry(const std::string& hostDirectory, HostEntry entry) {
     auto cached = Listings.find(hostDirectory);
     if (cached == Listings.end()) return;
-    HostEntry entry;
-    entry.DosForm = dosForm;
-    entry.HostPath = hostDirectory + "/" + dosForm;
-    struct stat st;
-    if (lstat(entry.HostPath.c_str(), &st) != 0) {
-        Listings.erase(cached);  // read it afresh next time
-        return;
-    }
-    FillFromStat(st, AT_FDCWD, entry.HostPath.c_str(), &entry);
+    entry.HostPath = hostDirectory + "/" + entry.DosForm;
     std::vector<HostEntry>& entries = cached->second;
     entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, HostPathBefore), entry);
+}
+
+// A new entry of that name and kind.
+static HostEntry MadeEntry(const std::string& dosForm, bool directory) {
+    HostEntry entry;
+    entry.DosForm = dosForm;
+    entry.IsDirectory = directory;
+    return entry;
+}
+
+// The program changed the entry `dosForm` of a host directory (its mode or owner):
+// its details are looked at again where they are needed.
+static void NoteChangedEntry(const std::string& hostDirectory, const std::string& dosForm) {
+    auto cached = Listings.find(hostDirectory);
+    if (cached == Listings.end()) return;
+    for (HostEntry& entry : cached->second)
+        if (entry.DosForm == dosForm) entry.Detailed = false;
 }
 
 static void NoteGoneEntry(const std::string& hostDirectory, const std::string& dosForm) {
@@ -195,17 +222,6 @@ static void NoteGoneEntry(const std::string& hostDirectory, const std::string& d
     }
 }
 
-// Reads a listed file's size and time afresh (the program may have written it):
-// 0, 2 when it went since, or the error of a look that failed.
-static uint16_t RefreshEntry(HostEntry* entry) {
-    struct stat st;
-    if (entry->IsDirectory) return 0;
-    if (lstat(entry->HostPath.c_str(), &st) != 0) return DosErrorOfHost(errno, DosErrorDiskRead);
-    entry->Size = (uint32_t)st.st_size;
-    entry->Time = PackedTime(st.st_mtime);
-    return 0;
-}
-
 // True for the errors of a file system that has no room for a new entry.
 static bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -219,20 +235,22 @@ static uint16_t RefuseTwins(const HostEntry& one, const HostEntry& other) {
     return DosErrorAccessDenied;
 }
 
-// Finds the entry of a DOS name in a host directory: 0, 2 when there is none, or
-// the error of a directory that cannot be read, or of two entries of that name.
+// Finds the entry of a DOS name in a host directory, with its details when
+// `details` asks for them: 0, 2 when there is none, or the error of a directory
+// that cannot be read, of two entries of that name, or of a look at the details.
 static uint16_t FindInDirectory(const std::string& hostDirectory, const std::string& dosForm,
-                                HostEntry* found) {
-    const std::vector<HostEntry>* entries;
+                                HostEntry* found, bool details = false) {
+    std::vector<HostEntry>* entries;
     uint16_t error = ListDosEntries(hostDirectory, &entries);
     if (error) return error;
-    const HostEntry* match = nullptr;
-    for (const HostEntry& entry : *entries) {
+    HostEntry* match = nullptr;
+    for (HostEntry& entry : *entries) {
         if (entry.DosForm != dosForm) continue;
         if (match) return RefuseTwins(*match, entry);
         match = &entry;
     }
     if (!match) return DosErrorFileNotFound;
+    if (details && !match->Detailed && (error = Detail(match)) != 0) return error;
     *found = *match;
     return 0;
 }
@@ -255,7 +273,7 @@ public:
 
 private:
     uint16_t DirectoryOf(const DosName& name, std::string* hostDirectory);
-    uint16_t LookUp(const DosName& name, DosLookup* out);
+    uint16_t LookUp(const DosName& name, DosLookup* out, bool details = false);
     uint16_t OpenExisting(const DosName& name, int flags, bool writing, int* fd);
     uint16_t Create(const DosName& name, int* fd);
 
@@ -282,15 +300,16 @@ uint16_t FolderDrive::DirectoryOf(const DosName& name, std::string* hostDirector
     return 0;
 }
 
-// Finds the entry of a name. Returns 0 when it exists; otherwise the DOS error
-// code: 2 for a free name (`Free` set), 3 for a bad directory and for the root
-// itself, the error of a directory on the way that cannot be read.
-uint16_t FolderDrive::LookUp(const DosName& name, DosLookup* out) {
+// Finds the entry of a name, with its details when `details` asks for them.
+// Returns 0 when it exists; otherwise the DOS error code: 2 for a free name (`Free`
+// set), 3 for a bad directory and for the root itself, the error of a directory on
+// the way that cannot be read.
+uint16_t FolderDrive::LookUp(const DosName& name, DosLookup* out, bool details) {
     *out = DosLookup();
     if (name.Parts.empty()) return DosErrorPathNotFound;  // the root itself
     uint16_t error = DirectoryOf(name, &out->Directory);
     if (error) return error;
-    error = FindInDirectory(out->Directory, name.Parts.back(), &out->Entry);
+    error = FindInDirectory(out->Directory, name.Parts.back(), &out->Entry, details);
     out->Free = error == DosErrorFileNotFound;
     return error;
 }
@@ -300,26 +319,29 @@ uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
     std::string dir;
     uint16_t error = DirectoryOf(pattern, &dir);
     if (error) return error;
-    const std::vector<HostEntry>* listed;
+    std::vector<HostEntry>* listed;
     error = ListDosEntries(dir, &listed);
     if (error) return error;
-    std::vector<HostEntry> candidates;
+    std::vector<HostEntry*> candidates;
+    HostEntry dots[2];
     if (pattern.Parts.size() > 1) {  // a subdirectory holds "." and ".." entries
-        for (const char* dots : {".", ".."}) {
-            HostEntry e;
-            e.DosForm = dots;
+        dots[0].DosForm = ".";
+        dots[1].DosForm = "..";
+        for (HostEntry& e : dots) {
             e.IsDirectory = true;
-            candidates.push_back(e);
+            candidates.push_back(&e);
         }
     }
-    for (const HostEntry& e : *listed) candidates.push_back(e);
+    for (HostEntry& e : *listed) candidates.push_back(&e);
     std::map<std::string, const HostEntry*> seen;
-    for (HostEntry& e : candidates) {
-        uint8_t attr = AttributesOf(e);
-        if (!SearchAdmits(attr, mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
-        error = RefreshEntry(&e);
+    for (HostEntry* listedEntry : candidates) {
+        HostEntry& e = *listedEntry;
+        // Hidden, system and directory bits decide the match: a file has none here.
+        if (!SearchAdmits(AttributesOf(e), mask) || !MatchesPattern(e.DosForm, pattern.Parts.back())) continue;
+        error = Detail(&e);  // its size and time as they are now
         if (error == DosErrorFileNotFound) continue;
         if (error) return error;
+        uint8_t attr = AttributesOf(e);
         auto twin = seen.emplace(e.DosForm, &e);
         if (!twin.second) return RefuseTwins(*twin.first->second, e);
         found->push_back(FoundEntry(e.DosForm, attr, e.Time, e.Size));
@@ -329,7 +351,7 @@ uint16_t FolderDrive::Search(const DosName& pattern, uint8_t mask,
 
 uint16_t FolderDrive::Attributes(const DosName& name, uint8_t* attr) {
     DosLookup found;
-    uint16_t error = LookUp(name, &found);
+    uint16_t error = LookUp(name, &found, true);
     if (error) return error;
     *attr = AttributesOf(found.Entry);
     return 0;
@@ -352,7 +374,7 @@ uint16_t FolderDrive::SetAttributes(const DosName& name, uint8_t attr) {
     mode_t mode = (attr & DosAttrReadOnly) ? (st.st_mode & ~(mode_t)0222) : (st.st_mode | S_IWUSR);
     if (chmod(found.Entry.HostPath.c_str(), mode & 07777) != 0)
         return DosErrorOfHost(errno, DosErrorDiskWrite);
-    ForgetListing(found.Directory);
+    NoteChangedEntry(found.Directory, found.Entry.DosForm);
     return 0;
 }
 
@@ -372,9 +394,11 @@ uint16_t FolderDrive::MakeDirectory(const DosName& name) {
     if (error == 0) return DosErrorAccessDenied;  // the name is taken
     if (!found.Free) return error;
     // A directory that has no room for the new one refuses it, as DOS does.
-    if (mkdir((found.Directory + "/" + name.Parts.back()).c_str(), 0777) != 0)
+    std::string path = found.Directory + "/" + name.Parts.back();
+    if (mkdir(path.c_str(), 0777) != 0)
         return NoRoom(errno) ? DosErrorAccessDenied : DosErrorOfHost(errno, DosErrorDiskWrite);
-    NoteNewEntry(found.Directory, name.Parts.back());
+    NoteNewEntry(found.Directory, MadeEntry(name.Parts.back(), true));
+    if (KeepListings) Listings[path].clear();  // it holds nothing yet: listed without a look
     return 0;
 }
 
@@ -382,7 +406,7 @@ uint16_t FolderDrive::MakeDirectory(const DosName& name) {
 // itself: a symbolic link put in its place since the lookup is not followed.
 uint16_t FolderDrive::OpenExisting(const DosName& name, int flags, bool writing, int* fd) {
     DosLookup found;
-    uint16_t error = LookUp(name, &found);
+    uint16_t error = LookUp(name, &found, writing);
     if (error) return error;
     const HostEntry& entry = found.Entry;
     if (entry.IsDirectory || (writing && entry.ReadOnly)) return DosErrorAccessDenied;
@@ -395,14 +419,14 @@ uint16_t FolderDrive::OpenExisting(const DosName& name, int flags, bool writing,
 // write through a symbolic link (which is no DOS entry, so a name can look free).
 uint16_t FolderDrive::Create(const DosName& name, int* fd) {
     DosLookup found;
-    uint16_t error = LookUp(name, &found);
+    uint16_t error = LookUp(name, &found, true);
     if (error == 0) {
         if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
         *fd = open(found.Entry.HostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW);
     } else if (found.Free) {
         std::string path = found.Directory + "/" + name.Parts.back();
         *fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (*fd >= 0) NoteNewEntry(found.Directory, name.Parts.back());
+        if (*fd >= 0) NoteNewEntry(found.Directory, MadeEntry(name.Parts.back(), false));
     } else {
         return error;
     }
@@ -423,7 +447,7 @@ uint16_t FolderDrive::Open(const DosName& name, Opening how, std::unique_ptr<Ope
 
 uint16_t FolderDrive::Delete(const DosName& name) {
     DosLookup found;
-    uint16_t error = LookUp(name, &found);
+    uint16_t error = LookUp(name, &found, true);
     if (error) return error;
     if (found.Entry.IsDirectory || found.Entry.ReadOnly) return DosErrorAccessDenied;
     if (unlink(found.Entry.HostPath.c_str()) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
@@ -432,8 +456,9 @@ uint16_t FolderDrive::Delete(const DosName& name) {
 }
 
 // The owner and group first (which may clear the set-user and set-group bits),
-// then the mode. A change the system refuses (another user's file, for a user who
-// is not root) is access denied: the replace then leaves the old file as it is.
+// then the mode, each only where it differs. A change the system refuses (another
+// user's file, for a user who is not root) is access denied: the replace then
+// leaves the old file as it is.
 uint16_t FolderDrive::KeepOwnership(const DosName& from, const DosName& to) {
     DosLookup source, target;
     uint16_t error = LookUp(from, &source);
@@ -443,10 +468,11 @@ uint16_t FolderDrive::KeepOwnership(const DosName& from, const DosName& to) {
     const char* path = target.Entry.HostPath.c_str();
     if (lstat(source.Entry.HostPath.c_str(), &was) != 0 || lstat(path, &is) != 0)
         return DosErrorOfHost(errno, DosErrorDiskRead);
-    bool owned = (was.st_uid == is.st_uid && was.st_gid == is.st_gid) ||
-                 lchown(path, was.st_uid, was.st_gid) == 0;
-    if (!owned || chmod(path, was.st_mode & 07777) != 0) return DosErrorOfHost(errno, DosErrorDiskWrite);
-    ForgetListing(target.Directory);
+    bool sameOwner = was.st_uid == is.st_uid && was.st_gid == is.st_gid;
+    if (sameOwner && (was.st_mode & 07777) == (is.st_mode & 07777)) return 0;
+    if ((!sameOwner && lchown(path, was.st_uid, was.st_gid) != 0) || chmod(path, was.st_mode & 07777) != 0)
+        return DosErrorOfHost(errno, DosErrorDiskWrite);
+    NoteChangedEntry(target.Directory, target.Entry.DosForm);
     return 0;
 }
 
@@ -467,6 +493,8 @@ uint16_t FolderDrive::Rename(const DosName& from, const char* to) {
                   RENAME_NOREPLACE) != 0)
         return NoRoom(errno) ? DosErrorAccessDenied : DosErrorOfHost(errno, DosErrorDiskWrite);
     NoteGoneEntry(source.Directory, source.Entry.DosForm);
-    NoteNewEntry(target.Directory, newName.Parts.back());
+    HostEntry moved = source.Entry;  // the same entry, its details with it
+    moved.DosForm = newName.Parts.back();
+    NoteNewEntry(target.Directory, moved);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "platform/host/handles.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -93,10 +92,6 @@ uint16_t OpenFile::Close() {
     return error;
 }
 
-bool OpenFile::IsDevice() const {
-    struct stat st;
-    return fstat(Descriptor, &st) == 0 && S_ISCHR(st.st_mode);
-}
 
 void CloseEveryHandle() {
     for (std::unique_ptr<OpenFile>& file : OpenFiles) {
@@ -131,7 +126,6 @@ uint16_t DosCommit(uint16_t handle) {
 
 bool DosCloseCommits() { return false; }
 
-bool DosIsDevice(uint16_t handle) {
-    OpenFile* file = FileOf(handle);
-    return file && file->IsDevice();
-}
+// The drives hold files and directories only (a listing takes no other kind of
+// host entry, and an image's files are copies), so no handle is a device.
+bool DosIsDevice(uint16_t) { return false; }

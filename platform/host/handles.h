@@ -26,7 +26,6 @@ public:
     uint16_t Write(const void* buffer, uint16_t count, uint16_t* done);
     uint16_t Commit();
     uint16_t Close();
-    bool IsDevice() const;
 
 protected:
     // Before a read and the close: 0 or the error.

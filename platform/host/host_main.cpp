@@ -50,8 +50,11 @@ static uint16_t ReadDosFile(const char* name, std::string* bytes) {
     if (uint16_t error = DosOpenForReading(name, &handle)) return error;
     char block[4096];
     uint16_t error;
-    while ((error = DosRead(handle, block, sizeof block, &done)) == 0 && done > 0)
+    // A read that gives less than it was asked for has met the file's end.
+    while ((error = DosRead(handle, block, sizeof block, &done)) == 0 && done > 0) {
         bytes->append(block, done);
+        if (done < sizeof block) break;
+    }
     DosClose(handle);
     return error;
 }

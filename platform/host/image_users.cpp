@@ -9,8 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/host/volume_site.h"
@@ -18,8 +16,7 @@
 // The parent's process number, the fourth field of /proc/PID/stat (after the name
 // in parentheses, which may hold spaces).
 static long ParentOf(const std::string& process) {
-    std::ifstream in(process + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = KernelFileText(process + "/stat");
     size_t close = text.rfind(')');
     if (close == std::string::npos || close + 4 > text.size()) return -1;
     return std::strtol(text.c_str() + close + 4, nullptr, 10);  // ") S PPID"
@@ -27,18 +24,16 @@ static long ParentOf(const std::string& process) {
 
 // True when the descriptor's open flags (fdinfo's "flags:", in octal) allow writing.
 static bool OpenForWriting(const std::string& process, const char* fd) {
-    std::ifstream in(process + "/fdinfo/" + fd);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, 6, "flags:") == 0)
-            return (std::strtol(line.c_str() + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
-    return false;
+    std::string text = KernelFileText(process + "/fdinfo/" + fd);
+    size_t at = text.compare(0, 6, "flags:") == 0 ? 0 : text.find("\nflags:");
+    if (at == std::string::npos) return false;
+    at += text[at] == '\n' ? 7 : 6;
+    return (std::strtol(text.c_str() + at, nullptr, 8) & O_ACCMODE) != O_RDONLY;
 }
 
 static std::string NameOf(const std::string& process) {
-    std::ifstream in(process + "/comm");
-    std::string name;
-    std::getline(in, name);
+    std::string name = KernelFileText(process + "/comm");
+    name = name.substr(0, name.find('\n'));
     return name.empty() ? "a program" : name;
 }
 

@@ -2,11 +2,12 @@
 // kernel's description of block devices in /sys/dev/block.
 #include "platform/host/volume_site.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 static std::string DeviceNumber(dev_t device) {
     return std::to_string(major(device)) + ":" + std::to_string(minor(device));
@@ -16,12 +17,21 @@ static std::string FileKey(const struct stat& st) {
     return "file " + DeviceNumber(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
+// Read with one read of its own, not through the C++ streams, which would put the
+// locales of the C++ library into the program.
+std::string KernelFileText(const std::string& path) {
+    char text[4096];
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    ssize_t n = read(fd, text, sizeof text);
+    close(fd);
+    return n > 0 ? std::string(text, (size_t)n) : std::string();
+}
+
 // The first line of a file of /sys; empty when there is none.
 static std::string SysLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::string text = KernelFileText(path);
+    return text.substr(0, text.find('\n'));
 }
 
 static uint64_t SysNumber(const std::string& path) {

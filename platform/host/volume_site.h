@@ -36,4 +36,8 @@ bool SameHostFile(const struct stat& a, const struct stat& b);
 // storage (a folder's file system counts against an image's volume only).
 bool SameVolume(const VolumeSite& a, const VolumeSite& b);
 
+// The text of a small file the kernel describes something in (/sys, /proc): its
+// first 4 KB, empty when it cannot be read.
+std::string KernelFileText(const std::string& path);
+
 #endif

@@ -137,6 +137,20 @@ void CheckDelete(const char* name) {
     EndLine();
 }
 
+// A delete given the attributes of a look just before, which the DOS port then
+// refuses by.
+void CheckDeleteLooked(const char* name) {
+    Check("delete by its look", name);
+    uint8_t attr = 0;
+    uint16_t error = DosGetAttributes(name, &attr);
+    PutNumber(error);
+    if (!error) {
+        Put(" delete ");
+        PutNumber(DosDelete(name, attr));
+    }
+    EndLine();
+}
+
 void CheckRename(const char* from, const char* to) {
     Check("rename", from);
     PutQuoted(to, Length(to));
@@ -148,6 +162,20 @@ void CheckRename(const char* from, const char* to) {
 void CheckMakeDirectory(const char* name) {
     Check("mkdir", name);
     PutNumber(DosMakeDirectory(name));
+    EndLine();
+}
+
+// A directory made where a look just before found no entry, which the DOS port
+// then does not look for again.
+void CheckMakeDirectoryLooked(const char* name) {
+    Check("mkdir after its look", name);
+    uint8_t attr;
+    uint16_t error = DosGetAttributes(name, &attr);
+    PutNumber(error);
+    if (error == DosErrorFileNotFound) {
+        Put(" mkdir ");
+        PutNumber(DosMakeDirectory(name, true));
+    }
     EndLine();
 }
 

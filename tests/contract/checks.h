@@ -33,8 +33,10 @@ void CheckContent(const char* name);
 // ("open for writing") and closes it.
 void CheckWrite(const char* how, const char* name, const char* text);
 void CheckDelete(const char* name);
+void CheckDeleteLooked(const char* name);
 void CheckRename(const char* from, const char* to);
 void CheckMakeDirectory(const char* name);
+void CheckMakeDirectoryLooked(const char* name);
 void CheckSetAttributes(const char* name, uint8_t attr);
 void CheckRemoveDirectory(const char* name);
 void CheckExpand(const char* name);

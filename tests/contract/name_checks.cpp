@@ -75,6 +75,11 @@ void CheckEntryChanges() {
     CheckDelete("SUBDIR");
     CheckAttributes("SUBDIR");
     CheckDelete("C:\\NOSUCH\\DELME.TXT");
+    CheckDeleteLooked("RO_DEL.TXT");
+    CheckDeleteLooked("SUBDIR");
+    CheckWrite("create new", "LOOKED.TXT", "x");
+    CheckDeleteLooked("LOOKED.TXT");
+    CheckAttributes("LOOKED.TXT");
 
     CheckRename("OLD.TXT", "RENAMED.TXT");
     CheckAttributes("OLD.TXT");
@@ -96,6 +101,9 @@ void CheckEntryChanges() {
     CheckWrite("create new", "NEWDIR\\INSIDE.TXT", "inside");
     CheckContent("C:\\TEST\\NEWDIR\\INSIDE.TXT");
     CheckMakeDirectory("TAKEN.TXT");
+    CheckMakeDirectoryLooked("LOOKDIR");
+    CheckAttributes("LOOKDIR");
+    CheckRemoveDirectory("LOOKDIR");
 
     CheckSetAttributes("SETATTR.TXT", DosAttrReadOnly | DosAttrArchive);
     CheckAttributes("SETATTR.TXT");

@@ -9,9 +9,10 @@ no fault), whose log holds every platform call the core makes with its result. E
 platform call is turned into the INT 21h calls the DOS port makes for it (EXPANSION
 below: one call for most, and each further call with its reason, mirroring the
 rules platform.h states for the DOS port), and the two sequences must be equal. The
-first difference is shown with the platform calls around it.
+first difference is shown with the platform calls around it; --list prints every
+call with the platform call it stands for and the DOS port's reason for it.
 
-  call_sequence.py --faults build/tests/faults/qorval_faults --dos build/QORVAL.EXE
+  call_sequence.py --faults build/tests/faults/qorval_faults --dos build/QORVAL.EXE [--list]
 """
 import argparse
 import collections
@@ -29,7 +30,7 @@ import bench_disk  # noqa: E402
 from bench_disk import CONTROL as Y  # noqa: E402
 
 PATH = 'C:\\DOS;C:\\WINDOWS;C:\\NETSCAPE'
-CONSOLE_BUFFER = 512  # platform/dos/console.cpp holds this much output
+CONSOLE_ROOM = 2048  # platform/dos/console.cpp holds this much output beside the file blocks
 
 
 def parse_log(path):
@@ -51,18 +52,21 @@ def parse_log(path):
 
 class DosPort:
     """The INT 21h calls of the DOS port for each platform call: its refusals of
-    names through a file (a look at the directory part unless it is the directory
-    found last, or one on its way), of read-only files and directories (a look at
-    the name), its guard of the free space (a new file's drive from its name when
+    names through a file (a look at the directory part unless it is one of the two
+    directories found last, or one on the way to them), of read-only files and
+    directories (a look at the name, unless the caller gives its attributes), its guard of the free space (a new file's drive from its name when
     it gives one, else the device word of a handle written to for the first time;
     the free space once), the file blocks taken at their first
-    use, the console held in a 512-byte buffer, and the DTA set at each search."""
+    use, the console held in a room of 2 KB beside the file blocks (so they are
+    taken at the first output), and the DTA set at each search."""
 
     def __init__(self):
-        self.known = ''        # the directory found last
+        self.known = []        # the directories found last, the latest first
         self.written = None    # the handle whose drive is known
         self.space_known = False
         self.blocks_taken = False
+        self.input_asked = False
+        self.drive_known = False  # the current drive, once DosCurrentDirectory asked it
         self.held = 0          # console bytes held
         self.calls = []        # (function, handle or None, the platform call it serves)
 
@@ -75,10 +79,17 @@ class DosPort:
         if cut <= 0 or (cut == 2 and name[1] == ':'):
             return
         directory = name[:cut]
-        if self.known == directory or self.known.startswith(directory + '\\'):
+        if any(known == directory or known.startswith(directory + '\\') for known in self.known):
             return
         self.emit(0x43, why + ': a look at its directory part, which DOSBox takes for the file')
-        self.known = directory
+        self.note_directory(directory)
+
+    def note_directory(self, directory):
+        """The latest directory first, the one before kept when both fit in 128 bytes."""
+        kept = self.known[:1]
+        if kept and len(directory) + len(kept[0]) + 2 > 128:
+            kept = []
+        self.known = [directory] + kept
 
     def flush_console(self, why):
         if self.held:
@@ -109,7 +120,8 @@ class DosPort:
         if name == 'DosVersion':
             self.emit(0x30, why)
         elif name == 'DosCurrentDirectory':
-            self.emit(0x19, why + ': the drive')
+            self.emit(0x19, why + ': the drive, known from then on')
+            self.drive_known = True
             self.emit(0x47, why + ': its directory')
         elif name == 'DosFindFirst':
             self.emit(0x1A, why + ': the DTA, set at each search')
@@ -118,17 +130,19 @@ class DosPort:
             self.emit(0x4F, why)
         elif name == 'DosWriteConsole':
             count = int(argument)
-            if count > CONSOLE_BUFFER - self.held:
-                self.flush_console(why + ', the buffer full')
-            if count > CONSOLE_BUFFER:
+            self.take_blocks(why + ', where the console is held')
+            if count > CONSOLE_ROOM - self.held:
+                self.flush_console(why + ', the room full')
+            if count > CONSOLE_ROOM:
                 self.emit(0x40, why + ': longer than the buffer', 1)
             else:
                 self.held += count
         elif name == 'DosReadKey':
             self.flush_console(why)
-            self.emit(0x44, why + ': whether standard input is a device')
-            self.emit(0x44, why + ': whether redirected input has ended')
-            self.emit(0x07, why)
+            if not self.input_asked:
+                self.emit(0x44, why + ': whether standard input is a device, asked once')
+                self.input_asked = True
+            self.emit(0x3F, why + ': a byte of the redirected input')
         elif name == 'DosExit':
             self.flush_console(why)
             self.emit(0x25, why + ': the INT 23h vector put back')
@@ -146,17 +160,19 @@ class DosPort:
         elif name == 'DosCreateNew':
             self.directory_look(argument, why)
             self.emit(0x5B, why)
-            if result == 0 and argument[1:2] == ':':
-                self.written = opened  # the guard knows its drive from its name
+            if result == 0 and (argument[1:2] == ':' or self.drive_known):
+                self.written = opened  # the guard knows its drive: its name's, or the current one
         elif name == 'DosMakeDirectory':
-            self.directory_look(argument, why)
-            self.emit(0x43, why + ': a look for an entry of its name')
+            self.directory_look(words[0], why)
+            if len(words) == 1:  # not found absent by a look of the caller's: the port looks
+                self.emit(0x43, why + ': a look for an entry of its name')
             self.emit(0x39, why)
             if result == 0:
-                self.known = argument
+                self.note_directory(words[0])
         elif name == 'DosDelete':
-            self.directory_look(argument, why)
-            self.emit(0x43, why + ': a look for a read-only file or a directory')
+            self.directory_look(words[0], why)
+            if len(words) == 1:  # no attributes given: the port looks itself
+                self.emit(0x43, why + ': a look for a read-only file or a directory')
             self.emit(0x41, why)
         elif name == 'DosRename':
             source, target = words
@@ -224,6 +240,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--faults', required=True, help='the fault-layer program (qorval_faults)')
     parser.add_argument('--dos', required=True, help='QORVAL.EXE')
+    parser.add_argument('--list', action='store_true', help='every call, with what it stands for')
     args = parser.parse_args()
     workdir = tempfile.mkdtemp(prefix='qorval-sequence-')
     try:
@@ -253,6 +270,9 @@ def main():
         print('FAIL: the DOS program made %d INT 21h calls, the platform calls stand for %d' %
               (len(seen), len(wanted)))
         return 1
+    if args.list:
+        for k, (function, _, why) in enumerate(expected):
+            print('%3d  %02Xh  %s' % (k + 1, function, why))
     reasons = collections.Counter(why.split(': ', 1)[1] for _, _, why in expected if ': ' in why)
     print('the sample\'s first run: %d INT 21h calls, each one that the host edition\'s %d platform '
           'calls stand for; besides one for a call, the DOS port\'s own:' % (len(seen), len(host)))

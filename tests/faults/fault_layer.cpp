@@ -43,7 +43,7 @@ uint16_t RealDosFindFirst(const char* pattern, uint8_t mask, DosFoundEntry* entr
 uint16_t RealDosFindNext(DosFoundEntry* entry);
 uint16_t RealDosGetAttributes(const char* name, uint8_t* attr);
 uint16_t RealDosSetAttributes(const char* name, uint8_t attr);
-uint16_t RealDosMakeDirectory(const char* name);
+uint16_t RealDosMakeDirectory(const char* name, bool absent);
 uint16_t RealDosRemoveDirectory(const char* name);
 uint16_t RealDosExpandPath(const char* name, char out[DosNameCapacity]);
 uint16_t RealDosOpenForReading(const char* name, uint16_t* handle);
@@ -52,7 +52,7 @@ uint16_t RealDosCreateNew(const char* name, uint16_t* handle);
 uint16_t RealDosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t RealDosClose(uint16_t handle);
-uint16_t RealDosDelete(const char* name);
+uint16_t RealDosDelete(const char* name, uint8_t attr);
 uint16_t RealDosRename(const char* from, const char* to);
 uint16_t RealDosKeepOwnership(const char* from, const char* to);
 uint16_t RealDosCommit(uint16_t handle);
@@ -237,9 +237,10 @@ uint16_t DosSetAttributes(const char* name, uint8_t attr) {
     return After(RealDosSetAttributes(name, attr));
 }
 
-uint16_t DosMakeDirectory(const char* name) {
-    if (Counted("DosMakeDirectory", name, TakesError)) return FaultError;
-    return After(RealDosMakeDirectory(name));
+// A name a look found absent is logged so, as the DOS port then makes no look.
+uint16_t DosMakeDirectory(const char* name, bool absent) {
+    if (Counted("DosMakeDirectory", std::string(name) + (absent ? " absent" : ""), TakesError)) return FaultError;
+    return After(RealDosMakeDirectory(name, absent));
 }
 
 uint16_t DosRemoveDirectory(const char* name) {
@@ -290,9 +291,12 @@ uint16_t DosClose(uint16_t handle) {
     return After(result);
 }
 
-uint16_t DosDelete(const char* name) {
-    if (Counted("DosDelete", name, TakesError)) return FaultError;
-    return After(RealDosDelete(name));
+// The attributes a look gave follow the name, as the DOS port then makes no look.
+uint16_t DosDelete(const char* name, uint8_t attr) {
+    std::string argument = name;
+    if (attr != DosAttrNotLooked) argument += " " + std::to_string(attr);
+    if (Counted("DosDelete", argument, TakesError)) return FaultError;
+    return After(RealDosDelete(name, attr));
 }
 
 uint16_t DosRename(const char* from, const char* to) {

@@ -26,15 +26,16 @@ DISK = os.path.join(HERE, '..', 'faults', 'disk')  # the typical install
 OPTIONS = ['--cd', 'C:\\FONTS', '--path', 'C:\\DOS;C:\\WINDOWS', '--console', 'raw']
 
 # (what, system call, the host path it is made on, which such call, the error, the
-# exit code). A call on a folder's path is one on its entries too (strace -P).
+# exit code). A call on a folder's path is one on its entries too (strace -P); an
+# entry's details are looked at by its own path, where they are first needed.
 CASES = [
     ('EIO reading WIN.INI', 'read', 'WINDOWS/WIN.INI', 1, 'EIO', 100),
     ('EIO writing the backup', 'write', 'FONTS/QORVAL.$$$', 1, 'EIO', 101),
     ('EIO committing the backup', 'fsync', 'FONTS/QORVAL.$$$', 1, 'EIO', 101),
-    ('EIO looking at an entry of C:\\WINDOWS', 'newfstatat', 'WINDOWS', 2, 'EIO', 100),
+    ('EIO looking at an entry of C:\\WINDOWS', 'newfstatat', 'WINDOWS/WIN.INI', 1, 'EIO', 100),
     ('no room for the backup in C:\\FONTS', 'openat', 'FONTS/QORVAL.$$$', 1, 'ENOSPC', 2),
     # The search of the fonts fails as a whole, never a shorter listing.
-    ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS', 3, 'EIO', 100),
+    ('EIO looking at an entry of C:\\FONTS', 'newfstatat', 'FONTS/ELRONM.TTF', 1, 'EIO', 100),
 ]
 
 

@@ -83,8 +83,9 @@ TEST_F(ReplaceTest, EachFailureLeavesBothTextsUnderTheNamesItGives) {
                 Faults.FailingRenames = c.failingRenames;
                 Faults.FailingDelete = c.failingDelete;
                 Faults.LostWrite = c.lostWrite;
-                SafeFile& file = BeginSafeFile(T("C:\\WINDOWS\\WIN.INI"), SafeWriteRule::ReplaceExisting,
-                                               "OpenTextFile", "RewriteFile");
+                ShortText winIni = T("C:\\WINDOWS\\WIN.INI");
+                SafeFile& file = BeginSafeFile(winIni, SafeWriteRule::ReplaceExisting, "OpenTextFile",
+                                               "RewriteFile");
                 WriteTextLine(file, T("new"));
                 FinishSafeFile(file);
                 DosExit(0);

@@ -10,7 +10,7 @@ void ResetFaults() { Faults = PlatformFaults(); }
 // The real calls (--wrap names them __real_<symbol>) and their stand-ins.
 extern "C" {
 uint16_t __real_DosRename(const char* from, const char* to);
-uint16_t __real_DosDelete(const char* name);
+uint16_t __real_DosDelete(const char* name, uint8_t attr);
 uint16_t __real_DosWrite(uint16_t handle, const void* buffer, uint16_t count,
                                     uint16_t* done);
 uint16_t __real_DosOpenForReading(const char* name, uint16_t* handle);
@@ -42,9 +42,9 @@ uint16_t __wrap_DosRename(const char* from, const char* to) {
     return __real_DosRename(from, to);
 }
 
-uint16_t __wrap_DosDelete(const char* name) {
+uint16_t __wrap_DosDelete(const char* name, uint8_t attr) {
     if (++Faults.Deletes == Faults.FailingDelete) return DosErrorAccessDenied;
-    return __real_DosDelete(name);
+    return __real_DosDelete(name, attr);
 }
 
 uint16_t __wrap_DosWrite(uint16_t handle, const void* buffer, uint16_t count,

@@ -261,7 +261,8 @@ TEST_F(CopyTest, AnExistingTargetIsReplacedNeverEmptied) {
     // A text file written in place of an existing one.
     WriteFile("WINDOWS/WIN.INI", "[fonts]\r\n");
     ASSERT_EQ(link(HostPath("WINDOWS/WIN.INI").c_str(), HostPath("WINDOWS/WIN.LNK").c_str()), 0);
-    SafeFile& file = BeginSafeFile(T("C:\\WINDOWS\\WIN.INI"), SafeWriteRule::ReplaceExisting, "Open", "Write");
+    ShortText winIni = T("C:\\WINDOWS\\WIN.INI");
+    SafeFile& file = BeginSafeFile(winIni, SafeWriteRule::ReplaceExisting, "Open", "Write");
     EXPECT_EQ(S(file.Written), "C:\\WINDOWS\\QORVAL.$$$");
     WriteTextLine(file, T("[new]"));
     FinishSafeFile(file);
@@ -284,7 +285,8 @@ TEST_F(CopyTest, WhereTheBytesGoByTheRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        SafeFile& file = BeginSafeFile(T(c.target), c.rule, "Open", "Write");
+        ShortText target = T(c.target);
+        SafeFile& file = BeginSafeFile(target, c.rule, "Open", "Write");
         EXPECT_EQ(S(file.Written), c.written);
         WriteTextLine(file, T("new"));
         FinishSafeFile(file);

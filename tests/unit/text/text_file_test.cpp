@@ -70,7 +70,8 @@ protected:
 
     // The file OUT.TXT in C:\FONTS, written through the safe write.
     static SafeFile& NewOutput() {
-        return BeginSafeFile(T("C:\\FONTS\\OUT.TXT"), SafeWriteRule::InPlaceWhenNew, "Open", "Write");
+        static ShortText out = T("C:\\FONTS\\OUT.TXT");
+        return BeginSafeFile(out, SafeWriteRule::InPlaceWhenNew, "Open", "Write");
     }
 
     std::vector<std::string> ReadLines(const std::string& bytes) {
