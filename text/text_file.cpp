@@ -32,6 +32,7 @@ static void StartReading(TextFile& file) {
     file.StageAt = file.StageEnd = 0;
     file.StageEnded = false;
     file.Count = 0;
+    file.BlockAt = 0;
     StartBlock(file, 0);
     StartDigest(file.Taken);
 }
@@ -109,6 +110,7 @@ static uint16_t StageFill() {
 // is made to learn that.
 static bool ReadBlock(TextFile& file) {
     if (file.FileEnded) return false;
+    file.BlockAt += file.Read;
     uint16_t read;
     if (file.Staged) {
         if (file.StageAt == file.StageEnd) {
@@ -149,6 +151,31 @@ static bool HaveByte(TextFile& file) {
         file.LineFeedDue = false;
     }
     return true;
+}
+
+void ReturnToPosition(TextFile& file, const ShortText& name, uint32_t at) {
+    RequireOpen(file, "ReadTextLine");
+    file.TailPending = file.LineFeedDue = file.NoLfAhead = false;
+    if (at >= file.BlockAt && at - file.BlockAt < file.Count) {  // in the block in hand
+        file.Next = (uint16_t)(at - file.BlockAt);
+        return;
+    }
+    uint32_t block = at - at % TextBlockSize;  // where the text block that holds it starts
+    if (file.HeldWhole) {
+        uint16_t held = file.StageEnd;
+        StartReading(file);
+        file.StageEnd = held;
+        file.StageEnded = true;
+        file.StageAt = (uint16_t)block;
+        file.BlockAt = block;
+    } else {
+        CloseTextFile(file);
+        Open(file, name, false);
+        while (file.BlockAt + file.Read < block && ReadBlock(file)) {
+        }
+    }
+    HaveByte(file);
+    file.Next = (uint16_t)(at - file.BlockAt);
 }
 
 // The end of the line that runs from `from` in the block: its first CR or LF, or

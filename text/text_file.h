@@ -39,6 +39,7 @@ struct TextFile {
     bool NoLfAhead;    // Block's text holds no LF after Next: lines end at a CR
     uint16_t StageAt, StageEnd;  // with Staged: the check block's bytes still to come
     uint16_t StageText;          // ...and where their first Ctrl-Z is (StageEnd: none)
+    uint32_t BlockAt;  // where Block's first byte lies in the file
     uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far
 };
@@ -56,6 +57,17 @@ void CloseTextFile(TextFile& file);
 // call when the first fill of the check block held the whole file (it still holds
 // it), else closed and opened again.
 void RewindTextFile(TextFile& file, const ShortText& name);
+
+// Where the file's position lies in the file, at the start of a line: a place to
+// read from again (ReturnToPosition).
+__attribute__((always_inline)) inline uint32_t TextPosition(const TextFile& file) {
+    return file.BlockAt + file.Next;
+}
+// Reads the text file `name`, open for reading (not for checking) as `file`, again
+// from `at`, a place TextPosition gave: from the block in hand, or the check block
+// when its first fill held the whole file; else the file is opened again and read
+// up to there without a look at its lines.
+void ReturnToPosition(TextFile& file, const ShortText& name, uint32_t at);
 
 // True at the end of the text. The common case, a line in the block ahead, is
 // answered here; the rest (the tail of a long line, a new block) by TextEndReached.
