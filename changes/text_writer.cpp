@@ -69,6 +69,11 @@ void CopyLinesToEnd(TextFile& from, SafeFile& to) {
     if (lineOpen) EndTextLine(to);
 }
 
+void CopyLinesBefore(TextFile& from, uint8_t mark, SafeFile& to) {
+    TextRun run;
+    while (TakeLinesBefore(from, mark, run)) WriteSafeBytes(to, run.Bytes, run.Count);
+}
+
 void CopyBytesAfterText(TextFile& from, SafeFile& to) {
     TextRun run;
     while (TakeBytesAfterText(from, run)) WriteSafeBytes(to, run.Bytes, run.Count);

@@ -23,6 +23,10 @@ void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to);
 // reader's block.
 void CopyLinesToEnd(TextFile& from, SafeFile& to);
 
+// Copies the lines of `from` (text in normal form, every line ending in CR LF) up to
+// the next that may begin with `mark` after its spaces, as they lie.
+void CopyLinesBefore(TextFile& from, uint8_t mark, SafeFile& to);
+
 // At the end of the text of `from`: its bytes from a Ctrl-Z on, as they are.
 void CopyBytesAfterText(TextFile& from, SafeFile& to);
 

@@ -47,13 +47,17 @@ static void FinishBody(IntlRewrite& rewrite) {
     WriteTextLine(rewrite.Rewritten, TextOf(""));
 }
 
-// The line that ends a body is copied like any other line.
+// The line that ends a body is copied like any other line. Outside the bodies
+// only a header can change that, so the lines up to the next that may be one are
+// copied as they lie (the backup's lines all end in CR LF).
 static void RewriteNetscapeIni(TextFile& saved, SafeFile& rewritten) {
     IntlRewrite rewrite = {saved, rewritten, true};
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (ReadIntlLine(saved, walk, line)) {
+    for (;;) {
+        if (!walk.BodyNext) CopyLinesBefore(saved, '[', rewritten);
+        if (!ReadIntlLine(saved, walk, line)) break;
         if (walk.Ended) FinishBody(rewrite);
         if (walk.InBody) {
             TreatBodyLine(rewrite, line);

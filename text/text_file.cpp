@@ -326,6 +326,39 @@ bool SkipToLineStarting(TextFile& file, uint8_t mark) {
     return false;
 }
 
+// The lines end before the first `mark` that stands first on its line after spaces,
+// else before the block's last line (which may run on into the next block, or end
+// in a CR whose LF is the next block's first byte).
+bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending || !HaveByte(file)) return false;
+    const uint8_t* block = file.Block;
+    uint16_t start = file.Next, count = file.Count, from = start, end = count;
+    while (const void* found = __builtin_memchr(block + from, mark, (uint16_t)(count - from))) {
+        uint16_t first = (uint16_t)((const uint8_t*)found - block);
+        from = (uint16_t)(first + 1);
+        while (first > start && block[first - 1] == ' ') first--;
+        if (first == start || IsLineEnd(block[first - 1])) {
+            end = first;
+            break;
+        }
+    }
+    if (end == count) {
+        bool whole = block[count - 1] == LineFeed || (block[count - 1] == CarriageReturn && file.CtrlZSeen);
+        if (!whole) {
+            while (end > start && !IsLineEnd(block[end - 1])) end--;
+            if (end > start && block[end - 1] == CarriageReturn) end--;  // its LF may be the next block's
+            while (end > start && !IsLineEnd(block[end - 1])) end--;
+        }
+    }
+    if (end == start) return false;
+    run.Bytes = block + start;
+    run.Count = (uint16_t)(end - start);
+    run.LineEnded = run.CrLfEnded = true;
+    file.Next = end;
+    return true;
+}
+
 bool TextEndReached(TextFile& file) {
     RequireOpen(file, "ReadTextLine");
     SkipLineTail(file);

@@ -115,6 +115,14 @@ uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room);
 // into the next block is always one); false at the end of the text.
 bool SkipToLineStarting(TextFile& file, uint8_t mark);
 
+// At the start of a line: the lines from there that lie whole in the block, up to
+// the next line that may begin with `mark` (as SkipToLineStarting finds it), as
+// one run with their line ends as they are. False when the next line is such a line,
+// runs on into the next block, or the text is at its end (nothing is taken then).
+// A rewrite of text in normal form (every line ending in CR LF, as a backup holds
+// it) copies the lines no section of its asks for as these runs.
+bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run);
+
 // At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
 // block at a time. False when there are none (left).
 bool TakeBytesAfterText(TextFile& file, TextRun& run);
