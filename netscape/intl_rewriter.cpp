@@ -86,7 +86,9 @@ void WriteIntlRecordLines(SafeFile& record) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (ReadIntlLine(file, walk, line)) {
+    for (;;) {
+        if (!walk.BodyNext) SkipToLineStarting(file, '[');  // outside the bodies only a header counts
+        if (!ReadIntlLine(file, walk, line)) break;
         if (!walk.InBody || FateOfBodyLine(line) != IntlFate::Commented) continue;
         // A line an earlier installation wrote (its record names it) becomes a comment
         // of the installer's; any other, one of the user's lines.

@@ -359,6 +359,12 @@ bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run) {
     return true;
 }
 
+void SkipRestOfText(TextFile& file) {
+    RequireOpen(file, "ReadTextLine");
+    SkipLineTail(file);
+    while (HaveByte(file)) file.Next = file.Count;
+}
+
 bool TextEndReached(TextFile& file) {
     RequireOpen(file, "ReadTextLine");
     SkipLineTail(file);

@@ -123,6 +123,9 @@ bool SkipToLineStarting(TextFile& file, uint8_t mark);
 // it) copies the lines no section of its asks for as these runs.
 bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run);
 
+// Passes the rest of the text, its lines unread, to the end of the text.
+void SkipRestOfText(TextFile& file);
+
 // At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
 // block at a time. False when there are none (left).
 bool TakeBytesAfterText(TextFile& file, TextRun& run);
