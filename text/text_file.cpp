@@ -134,7 +134,10 @@ static bool ReadBlock(TextFile& file) {
     }
     file.Started = true;
     StartBlock(file, read);
-    if (file.Digesting) AddToDigest(file.Taken, file.Block, read);
+    if (file.Digesting) {
+        file.TakenBefore = file.Taken;
+        AddToDigest(file.Taken, file.Block, read);
+    }
     return read > 0;
 }
 
@@ -160,7 +163,10 @@ void ReturnToPosition(TextFile& file, const ShortText& name, uint32_t at) {
         file.Next = (uint16_t)(at - file.BlockAt);
         return;
     }
-    uint32_t block = at - at % TextBlockSize;  // where the text block that holds it starts
+    // Where the text block that holds it starts: the blocks are a text block's size,
+    // or a fill's where the check block is smaller.
+    uint16_t size = file.Staged && DosBlockSize() < TextBlockSize ? DosBlockSize() : TextBlockSize;
+    uint32_t block = at - at % size;
     if (file.HeldWhole) {
         uint16_t held = file.StageEnd;
         StartReading(file);
@@ -363,6 +369,49 @@ void SkipRestOfText(TextFile& file) {
     RequireOpen(file, "ReadTextLine");
     SkipLineTail(file);
     while (HaveByte(file)) file.Next = file.Count;
+}
+
+// A line of the block, from `at` to its LF (or the block's end), is in normal form
+// when the byte before that LF is a CR (the block before ended in it, for an LF
+// first in the block) and no other CR is in it (but a last byte of the block).
+NormalText TakeNormalText(TextFile& file, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending) return NormalText::NotNormal;
+    bool crBefore = file.LineFeedDue && file.Next == file.Count;  // the last run ended in a CR
+    file.LineFeedDue = false;  // its LF, if it comes first in the next block, goes with the run
+    if (!HaveByte(file)) return NormalText::End;
+    const uint8_t* block = file.Block;
+    uint16_t start = file.Next, count = file.Count;
+    if (crBefore && block[0] != LineFeed) return NormalText::NotNormal;
+    for (uint16_t at = start; at < count;) {
+        const void* lf = __builtin_memchr(block + at, LineFeed, (uint16_t)(count - at));
+        uint16_t end = lf ? (uint16_t)((const uint8_t*)lf - block) : count;
+        uint16_t crs = (uint16_t)(lf ? (end > 0 ? end - 1 : 0) : count - 1);  // where a CR may stand
+        bool normal = !lf || (end > 0 ? block[end - 1] == CarriageReturn : crBefore);
+        if (normal && at < crs && __builtin_memchr(block + at, CarriageReturn, (uint16_t)(crs - at))) normal = false;
+        if (!normal) {
+            if (crBefore) {  // the LF first, which the CR sent wants
+                run.Bytes = block;
+                run.Count = 1;
+                run.LineEnded = run.CrLfEnded = true;
+                file.Next = 1;
+                return NormalText::Run;
+            }
+            return NormalText::NotNormal;
+        }
+        at = (uint16_t)(end + 1);
+    }
+    run.Bytes = block + start;
+    run.Count = (uint16_t)(count - start);
+    run.LineEnded = run.CrLfEnded = block[count - 1] == LineFeed;
+    file.Next = count;
+    if (block[count - 1] == CarriageReturn && !file.CtrlZSeen) file.LineFeedDue = true;
+    return NormalText::Run;
+}
+
+void DigestTextBefore(const TextFile& file, Digest& digest) {
+    digest = file.TakenBefore;
+    AddToDigest(digest, file.Block, file.Next);
 }
 
 bool TextEndReached(TextFile& file) {

@@ -42,6 +42,7 @@ struct TextFile {
     uint32_t BlockAt;  // where Block's first byte lies in the file
     uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far
+    Digest TakenBefore;  // ...and those before Block
 };
 
 // A new run starts with every block free and no file open (a run that ended early
@@ -125,6 +126,17 @@ bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run);
 
 // Passes the rest of the text, its lines unread, to the end of the text.
 void SkipRestOfText(TextFile& file);
+
+// Text in normal form, as a copy in normal form holds it: every LF follows a CR and
+// every CR is followed by an LF. From the file's position to its block's end (at a
+// line's start, or where the last such run ended): a run of text in normal form
+// (Run; its last byte may be a CR whose LF then begins the next run), or NotNormal
+// (nothing is taken), or End at the end of the text.
+enum class NormalText : uint8_t { Run, NotNormal, End };
+NormalText TakeNormalText(TextFile& file, TextRun& run);
+
+// A file opened for checking: the digest of its bytes before its position.
+void DigestTextBefore(const TextFile& file, Digest& digest);
 
 // At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
 // block at a time. False when there are none (left).

@@ -3,6 +3,7 @@
 // before Ctrl-Z and through long lines; the lines written through the safe write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,12 +89,25 @@ protected:
         return lines;
     }
 
+    // The backup of `bytes`, whose digests of what it read and wrote must be those
+    // of the file and of the backup.
     std::string CopyText(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
         std::filesystem::remove(HostPath("FONTS/OUT.TXT"));
-        Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
+        const SavedFile& saved = Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
         EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
-        return ReadFile("FONTS/OUT.TXT");
+        std::string copy = ReadFile("FONTS/OUT.TXT");
+        EXPECT_TRUE(SameDigest(saved.PathRead, DigestOf(bytes))) << "the digest of what was read";
+        EXPECT_TRUE(SameDigest(saved.BackupWritten, DigestOf(copy))) << "the digest of what was written";
+        return copy;
+    }
+
+    static Digest DigestOf(const std::string& bytes) {
+        Digest digest;
+        StartDigest(digest);
+        for (size_t at = 0; at < bytes.size(); at += 60000)
+            AddToDigest(digest, (const uint8_t*)bytes.data() + at, (uint16_t)std::min<size_t>(60000, bytes.size() - at));
+        return digest;
     }
 
     void ExpectLikeReference(const std::string& bytes) {
