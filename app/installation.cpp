@@ -22,17 +22,19 @@
 #include "windows/windows_install.h"
 
 // The version check and, for a version handled, the font survey, on one reading
-// of NETSCAPE.INI.
+// of NETSCAPE.INI: the survey's [INTL] lies on from the version's [Main], or where
+// the version check passed it.
 static void SurveyNetscape() {
     TextFile netscapeIni;
     OpenTextForReading(netscapeIni, NetscapeIniPath);
-    CheckNetscapeVersion(netscapeIni);
+    PassedSection intl = {IntlSection, false, 0};
+    CheckNetscapeVersion(netscapeIni, &intl);
     if (NetscapeVersion.Length == 0) {
         WriteLine("hmm cannot find it");
         WriteLine("Please activate your Netscape for the first time, then run this prog again");
         WaitForKey();
     } else if (NetscapeVersionSupported) {
-        SurveyNetscapeFonts(netscapeIni);
+        SurveyNetscapeFonts(netscapeIni, &intl);
     } else {
         WriteChars("Sorry, don't support version  ");
         WriteText(NetscapeVersion);
@@ -42,13 +44,14 @@ static void SurveyNetscape() {
     CloseTextFile(netscapeIni);
 }
 
-// The fonts WIN.INI lists and where it puts NETSCAPE.INI, on one reading of it.
+// The fonts WIN.INI lists and where it puts NETSCAPE.INI, on one reading of it: the
+// [netscape] section lies on from [fonts], or where the [fonts] search passed it.
 static void SurveyWindows() {
     TextFile winIni;
     OpenTextForReading(winIni, WinIniPath);
-    ReadWinIniFonts(winIni);
-    RewindTextFile(winIni, WinIniPath);
-    LocateNetscapeIni(winIni);
+    PassedSection netscape = {NetscapeEntrySection, false, 0};
+    ReadWinIniFonts(winIni, &netscape);
+    LocateNetscapeIni(winIni, &netscape);
     CloseTextFile(winIni);
 }
 

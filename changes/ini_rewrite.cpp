@@ -37,8 +37,7 @@ static void RequireUnchanged(const SavedFile& saved, const Digest& backupRead) {
 }
 
 void ReadToTheEnd(TextFile& file) {
-    ShortText line;
-    while (!TextAtEnd(file)) ReadTextLine(file, line);
+    SkipRestOfText(file);
     TextRun run;
     while (TakeBytesAfterText(file, run)) {
     }

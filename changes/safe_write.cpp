@@ -70,7 +70,7 @@ SafeFile& BeginSafeFile(const ShortText& target, SafeWriteRule rule, const char*
     file.Target = &target;
     file.Place = place;
     file.Held = file.Staged = 0;
-    file.Copied = file.Spilled = false;
+    file.Copied = file.Spilled = file.CheckedByWriter = false;
     file.Digesting = rule == SafeWriteRule::NewName;
     StartDigest(file.Sent);
     const TargetCheck* check = rule == SafeWriteRule::InPlaceWhenNew ? nullptr : TakeTargetCheck(target);
@@ -100,12 +100,19 @@ static void EndOnError(uint16_t error, const char* place) {
     if (error) RunTimeError(error, place);
 }
 
+void CheckSafeFileYourself(SafeFile& file) {
+    file.CheckedByWriter = true;
+    file.Digesting = false;
+}
+
 // The write block to the file. When more is to follow, the file is longer than
-// the block can hold, and from then on every byte goes into its digest.
+// the block can hold, and from then on every byte goes into its digest (unless
+// its writer checks it).
 static void WriteOutBlock(SafeFile& file, bool moreToFollow) {
     if (moreToFollow && !file.Spilled) {
-        if (!file.Digesting) AddBlockToDigest(file.Sent, WriteBlock, file.Staged);
-        file.Spilled = file.Digesting = true;
+        if (!file.Digesting && !file.CheckedByWriter) AddBlockToDigest(file.Sent, WriteBlock, file.Staged);
+        file.Spilled = true;
+        file.Digesting = !file.CheckedByWriter;
     }
     uint16_t done;
     EndOnError(DosWriteFromBlock(file.Handle, WriteBlock, file.Staged, &done), file.Place);
@@ -249,6 +256,7 @@ void CompleteSafeFile(SafeFile& file) {
     if (!DosCloseCommits()) EndOnError(DosCommit(file.Handle), file.Place);
     HandleOpen = false;
     EndOnError(DosClose(file.Handle), file.Place);
+    if (file.Spilled && file.CheckedByWriter) return;  // its writer reads it back
     DosNameChars written = AsDosName(file.Written);
     uint16_t error = 0;
     ReadBack found = file.Copied    ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars,

@@ -55,6 +55,7 @@ struct SafeFile {
     bool Digesting;        // Sent takes every byte: a backup's (the rule NewName), whose
                            // digest the rewrite checks, or a file that Spilled
     Digest Sent;           // with Digesting: every byte written from the program's data
+    bool CheckedByWriter;  // its writer sums what it sends and reads it back (CheckSafeFileYourself)
     bool Copied;           // written whole by CopyIntoSafeFile, from Source
     const ShortText* Source;  // the caller's name of the source, there until the file is complete
     uint16_t SourceHeld;   // the source's bytes still in the write block, or none
@@ -81,6 +82,12 @@ void PutSafeBytesMade(SafeFile& file, uint16_t count);
 // shorter (or longer) is a disk read error (100), before the file counts. `source`
 // is read again by CompleteSafeFile, so it must last until then.
 void CopyIntoSafeFile(SafeFile& file, const ShortText& source, uint32_t listedSize);
+// For a writer that takes the check of a file longer than the write block upon
+// itself, because it can check it cheaper (against a source whose bytes the file
+// holds, by sums it takes where they are the source's): the safe write then sums
+// none of the bytes it sends, and CompleteSafeFile reads back only a file the write
+// block holds whole; the writer reads back a longer one before PlaceSafeFile.
+void CheckSafeFileYourself(SafeFile& file);
 // Writes out what is held, commits and closes the file, reads it back, and gives
 // it its name: CompleteSafeFile, then PlaceSafeFile.
 void FinishSafeFile(SafeFile& file);

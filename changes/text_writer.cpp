@@ -5,10 +5,9 @@ void WriteTextPiece(SafeFile& file, const ShortText& text) {
     WriteSafeBytes(file, text.Chars, text.Length);
 }
 
-void EndTextLine(SafeFile& file) {
-    static const uint8_t LineEnd[2] = {13, 10};
-    WriteSafeBytes(file, LineEnd, 2);
-}
+static const uint8_t LineEnd[2] = {13, 10};
+
+void EndTextLine(SafeFile& file) { WriteSafeBytes(file, LineEnd, 2); }
 
 void WriteTextLine(SafeFile& file, const ShortText& text) {
     WriteTextPiece(file, text);
@@ -35,41 +34,53 @@ void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to) {
     EndTextLine(to);
 }
 
+// Bytes to the file, and into `sent` when given.
+static void Send(SafeFile& to, const uint8_t* bytes, uint16_t count, Digest* sent) {
+    if (sent) AddToDigest(*sent, bytes, count);
+    WriteSafeBytes(to, bytes, count);
+}
+
 // Lines that end in CR LF already are written as they lie in the block, many at
 // a time; lines that end otherwise (LF alone, as from Linux) are copied whole
 // with CR LF into the file's room, many at a time too; the rest (a line that
 // runs on into the next block, or does not fit) a run at a time, with a new line
 // end. Runs of CR LF lines are looked for after a line that ended in CR LF (or at
 // the start), so a file of other line ends costs one look a line, not two.
-void CopyLinesToEnd(TextFile& from, SafeFile& to) {
+void CopyLinesToEnd(TextFile& from, SafeFile& to, Digest* sent) {
     bool lineOpen = false;  // bytes of a line are written, its line end is not
     bool runsLikely = true;
     TextRun run;
     for (;;) {
         if (!lineOpen && runsLikely && TakeCrLfLines(from, run)) {
-            WriteSafeBytes(to, run.Bytes, run.Count);
+            Send(to, run.Bytes, run.Count, sent);
             continue;
         }
         if (!lineOpen) {
             uint16_t room;
             uint8_t* into = SafeBytesRoom(to, &room);
             if (uint16_t copied = CopyWholeLines(from, into, room)) {
+                if (sent) AddToDigest(*sent, into, copied);
                 PutSafeBytesMade(to, copied);
                 continue;
             }
         }
         if (!TakeTextRun(from, run)) break;
-        WriteSafeBytes(to, run.Bytes, run.Count);
+        Send(to, run.Bytes, run.Count, sent);
         if (run.Count > 0) lineOpen = true;
         runsLikely = run.CrLfEnded;
         if (!run.LineEnded) continue;  // the block ended inside a line
-        EndTextLine(to);
+        Send(to, LineEnd, 2, sent);
         lineOpen = false;
     }
-    if (lineOpen) EndTextLine(to);
+    if (lineOpen) Send(to, LineEnd, 2, sent);
 }
 
-void CopyBytesAfterText(TextFile& from, SafeFile& to) {
+void CopyLinesBefore(TextFile& from, uint8_t mark, SafeFile& to) {
     TextRun run;
-    while (TakeBytesAfterText(from, run)) WriteSafeBytes(to, run.Bytes, run.Count);
+    while (TakeLinesBefore(from, mark, run)) WriteSafeBytes(to, run.Bytes, run.Count);
+}
+
+void CopyBytesAfterText(TextFile& from, SafeFile& to, Digest* sent) {
+    TextRun run;
+    while (TakeBytesAfterText(from, run)) Send(to, run.Bytes, run.Count, sent);
 }

@@ -20,10 +20,15 @@ void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to);
 
 // Copies the rest of the text of `from` to `to`, each line whole and ending in a
 // carriage return and a line feed, the bytes moved as runs straight from the
-// reader's block.
-void CopyLinesToEnd(TextFile& from, SafeFile& to);
+// reader's block; `sent`, when given, takes every byte written.
+void CopyLinesToEnd(TextFile& from, SafeFile& to, Digest* sent = nullptr);
 
-// At the end of the text of `from`: its bytes from a Ctrl-Z on, as they are.
-void CopyBytesAfterText(TextFile& from, SafeFile& to);
+// Copies the lines of `from` (text in normal form, every line ending in CR LF) up to
+// the next that may begin with `mark` after its spaces, as they lie.
+void CopyLinesBefore(TextFile& from, uint8_t mark, SafeFile& to);
+
+// At the end of the text of `from`: its bytes from a Ctrl-Z on, as they are (into
+// `sent` too, when given).
+void CopyBytesAfterText(TextFile& from, SafeFile& to, Digest* sent = nullptr);
 
 #endif

@@ -59,12 +59,16 @@ static void JudgeFontEntry(ShortText value) {
     ReportNetscapeFonts(label, euroCount);
 }
 
-void SurveyNetscapeFonts(TextFile& netscapeIni) {
+void SurveyNetscapeFonts(TextFile& netscapeIni, PassedSection* passed) {
     WriteChars("Checking Netscape fonts .. ");
     // The browser takes the file's first [INTL], wherever [Main] stands; so does the
     // rewrite, which treats every [INTL].
-    RewindTextFile(netscapeIni, NetscapeIniPath);
-    SeekSection(netscapeIni, "INTL");
+    if (passed) {
+        SeekPassedSection(netscapeIni, NetscapeIniPath, *passed);
+    } else {
+        RewindTextFile(netscapeIni, NetscapeIniPath);
+        SeekSection(netscapeIni, IntlSection);
+    }
     if (TextAtEnd(netscapeIni)) {
         WriteLine("No fonts whatsoever are installed .. needs hebrew font");
         NetscapeChangeDue = true;

@@ -4,12 +4,18 @@
 
 #include <stdint.h>
 
+#include "text/ini_section.h"
 #include "text/text_file.h"
 
-// Reads NETSCAPE.INI (`netscapeIni`, open at NetscapeIniPath) again from its
-// start, judges the font0= entry of its first [INTL] section and sets
-// NetscapeChangeDue unless the Euro faces are set up already.
-void SurveyNetscapeFonts(TextFile& netscapeIni);
+// The section of NETSCAPE.INI whose font0= entry names the browser's fonts.
+const char IntlSection[] = "INTL";
+
+// Judges the font0= entry of the first [INTL] section of NETSCAPE.INI (`netscapeIni`,
+// open at NetscapeIniPath) and sets NetscapeChangeDue unless the Euro faces are set
+// up already. Without `passed` the file is read again from its start; with it, on
+// from where it is or back at the first [INTL] header, where an earlier search of
+// this reading passed one (`passed`, for IntlSection).
+void SurveyNetscapeFonts(TextFile& netscapeIni, PassedSection* passed = nullptr);
 
 // How often `text` occurs in `line`, without regard to case, counting matches
 // that do not overlap, from left to right.

@@ -47,13 +47,17 @@ static void FinishBody(IntlRewrite& rewrite) {
     WriteTextLine(rewrite.Rewritten, TextOf(""));
 }
 
-// The line that ends a body is copied like any other line.
+// The line that ends a body is copied like any other line. Outside the bodies
+// only a header can change that, so the lines up to the next that may be one are
+// copied as they lie (the backup's lines all end in CR LF).
 static void RewriteNetscapeIni(TextFile& saved, SafeFile& rewritten) {
     IntlRewrite rewrite = {saved, rewritten, true};
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (ReadIntlLine(saved, walk, line)) {
+    for (;;) {
+        if (!walk.BodyNext) CopyLinesBefore(saved, '[', rewritten);
+        if (!ReadIntlLine(saved, walk, line)) break;
         if (walk.Ended) FinishBody(rewrite);
         if (walk.InBody) {
             TreatBodyLine(rewrite, line);
@@ -82,7 +86,9 @@ void WriteIntlRecordLines(SafeFile& record) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     ShortText line;
-    while (ReadIntlLine(file, walk, line)) {
+    for (;;) {
+        if (!walk.BodyNext) SkipToLineStarting(file, '[');  // outside the bodies only a header counts
+        if (!ReadIntlLine(file, walk, line)) break;
         if (!walk.InBody || FateOfBodyLine(line) != IntlFate::Commented) continue;
         // A line an earlier installation wrote (its record names it) becomes a comment
         // of the installer's; any other, one of the user's lines.

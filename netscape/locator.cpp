@@ -7,8 +7,11 @@
 #include "text/ini_section.h"
 #include "text/run_error.h"
 
-void LocateNetscapeIni(TextFile& winIni) {
-    SeekSection(winIni, "netscape");
+void LocateNetscapeIni(TextFile& winIni, PassedSection* passed) {
+    if (passed)
+        SeekPassedSection(winIni, WinIniPath, *passed);
+    else
+        SeekSection(winIni, NetscapeEntrySection);
     WriteChars("Looking for Netscape entry in ");
     WriteText(WinIniPath);
     WriteLine(" ..");

@@ -16,12 +16,12 @@ bool IsSupportedVersion(const ShortText& label) {
     return false;
 }
 
-void CheckNetscapeVersion(TextFile& netscapeIni) {
+void CheckNetscapeVersion(TextFile& netscapeIni, PassedSection* passed) {
     WriteChars("Checking your Netscape Version .. ");
     NetscapeVersion.Length = 0;
-    SeekSection(netscapeIni, "Main");
+    SeekSection(netscapeIni, "Main", passed);
     ShortText line;
-    if (!SeekEntry(netscapeIni, "Mozilla=", 2, line)) return;  // the line stays open
+    if (!SeekEntry(netscapeIni, "Mozilla=", 2, line, passed)) return;  // the line stays open
     NetscapeVersion = EntryValue(line);
     WriteChars("it is  ");
     WriteText(NetscapeVersion);

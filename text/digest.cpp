@@ -30,16 +30,38 @@ static uint64_t TimesModulo(uint64_t value, uint16_t factor) {
 
 // The running sum of `words` words (below 2^46) and the sum of the running sums
 // (below 2^60), kept as they are, with no step for the modulus: a function of its
-// own, built for speed, so that its loop keeps both in registers.
+// own, built for speed. On the 386 each sum is two 32-bit halves, the carry taken
+// into the high half by an add with carry: the empty asm keeps the four halves in
+// registers (without it g++ moves 64-bit values through the stack), so a word costs
+// four additions.
 __attribute__((noinline, optimize("O2"))) static void SumWords(const uint8_t* bytes, uint16_t words,
                                                                uint64_t* running, uint64_t* summed) {
+    const uint8_t* end = bytes + 4u * words;
+#if defined(__i386__)
+    uint32_t runLow = 0, runHigh = 0, sumLow = 0, sumHigh = 0;
+    auto add = [&](const uint8_t* at) {
+        runHigh += __builtin_add_overflow(runLow, WordAt(at), &runLow);
+        sumHigh += runHigh + __builtin_add_overflow(sumLow, runLow, &sumLow);
+        asm("" : "+r"(runLow), "+r"(runHigh), "+r"(sumLow), "+r"(sumHigh));
+    };
+    for (; end - bytes >= 16; bytes += 16) {  // four words a step: the loop's own steps a quarter
+        add(bytes);
+        add(bytes + 4);
+        add(bytes + 8);
+        add(bytes + 12);
+    }
+    for (; bytes != end; bytes += 4) add(bytes);
+    *running = (uint64_t)runHigh << 32 | runLow;
+    *summed = (uint64_t)sumHigh << 32 | sumLow;
+#else
     uint64_t run = 0, sum = 0;
-    for (const uint8_t* end = bytes + 4u * words; bytes != end; bytes += 4) {
+    for (; bytes != end; bytes += 4) {
         run += WordAt(bytes);
         sum += run;
     }
     *running = run;
     *summed = sum;
+#endif
 }
 
 // Whole words, from where the digest's length is a multiple of 4: Sum gains their

@@ -57,25 +57,44 @@ void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, 
 bool ReadSectionLine(TextFile& file, SectionWalk& walk, ShortText& line, const char* name,
                      bool anyBracketEnds) {
     if (TextAtEnd(file)) return false;
+    walk.LineAt = TextPosition(file);
     ReadTextLine(file, line);
     FollowSections(walk, line, name, anyBracketEnds);
     return true;
 }
 
-// Only a line that begins with "[" after its spaces can be a header: the others
-// are passed in the block without being read.
-void SeekSection(TextFile& file, const char* name) {
-    ShortText line;
-    while (SkipToLineStarting(file, '[')) {
-        ReadTextLine(file, line);
-        if (IsSectionHeader(line, name)) return;
+void NotePassedSection(PassedSection* passed, const ShortText& line, uint32_t at) {
+    if (passed && !passed->Passed && IsSectionHeader(line, passed->Name)) {
+        passed->Passed = true;
+        passed->At = at;
     }
 }
 
-bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line) {
-    while (!TextAtEnd(file)) {
+// Only a line that begins with "[" after its spaces can be a header: the others
+// are passed in the block without being read.
+void SeekSection(TextFile& file, const char* name, PassedSection* passed) {
+    ShortText line;
+    while (SkipToLineStarting(file, '[')) {
+        uint32_t at = TextPosition(file);
         ReadTextLine(file, line);
-        if (EndsBody(line)) return false;
+        if (IsSectionHeader(line, name)) return;
+        NotePassedSection(passed, line, at);
+    }
+}
+
+void SeekPassedSection(TextFile& file, const ShortText& path, PassedSection& passed) {
+    if (passed.Passed) ReturnToPosition(file, path, passed.At);
+    SeekSection(file, passed.Name);
+}
+
+bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line, PassedSection* passed) {
+    while (!TextAtEnd(file)) {
+        uint32_t lineAt = TextPosition(file);
+        ReadTextLine(file, line);
+        if (EndsBody(line)) {
+            NotePassedSection(passed, line, lineAt);
+            return false;
+        }
         if (!TrimAndTestLine(line)) continue;
         int16_t at = FindText(key, line);
         if (at >= 1 && at <= lastStart) return true;

@@ -37,6 +37,7 @@ struct SectionWalk {
     bool Ended;     // it ended a body (it lies outside that body)
     bool Begins;    // it is a header of the name: a body follows
     int16_t Body;   // the number of the body InBody or Ended refers to, from 0
+    uint32_t LineAt;  // where the line just read begins in the file (ReadSectionLine)
 };
 // A walk from the file's start, or (`afterHeader`) from just after a header.
 void StartSectionWalk(SectionWalk& walk, bool afterHeader);
@@ -46,15 +47,34 @@ void FollowSections(SectionWalk& walk, const ShortText& line, const char* name, 
 bool ReadSectionLine(TextFile& file, SectionWalk& walk, ShortText& line, const char* name,
                      bool anyBracketEnds);
 
+// Where the first header of section `Name` lies when a search of the same reading
+// for another section passed it (Passed): the search for this one then goes back
+// there instead of reading the file again from its start; a header no search passed
+// lies further on.
+struct PassedSection {
+    const char* Name;
+    bool Passed;
+    uint32_t At;  // with Passed: where the header's line begins in the file
+};
+// Notes `line`, which begins at `at`, in `passed` (if given) when it is the first
+// header of its section read.
+void NotePassedSection(PassedSection* passed, const ShortText& line, uint32_t at);
+
 // Reads on from the file's position to just after the header of section `name`,
-// or to the end of its text.
-void SeekSection(TextFile& file, const char* name);
+// or to the end of its text, noting in `passed` a header of its section on the way.
+void SeekSection(TextFile& file, const char* name, PassedSection* passed = nullptr);
+
+// Reads on to just after the header of section passed.Name: back at the one a search
+// of this reading passed, else on from the file's position. `path` is the file's name.
+void SeekPassedSection(TextFile& file, const ShortText& path, PassedSection& passed);
 
 // Reads on through the body of the section just found, for the entry `key`: true
 // at the first content line whose key, ASCII case ignored, starts at position 1 to
 // `lastStart` once leading spaces are removed (`line` is that trimmed line); false
-// when a line holding "[" anywhere ends the body, or the text ends.
-bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line);
+// when a line holding "[" anywhere ends the body (noted in `passed`, if given), or
+// the text ends.
+bool SeekEntry(TextFile& file, const char* key, int16_t lastStart, ShortText& line,
+               PassedSection* passed = nullptr);
 
 // The value of a key=value line: everything after the first "=", then after the
 // last space that remains.

@@ -32,6 +32,7 @@ static void StartReading(TextFile& file) {
     file.StageAt = file.StageEnd = 0;
     file.StageEnded = false;
     file.Count = 0;
+    file.BlockAt = 0;
     StartBlock(file, 0);
     StartDigest(file.Taken);
 }
@@ -109,6 +110,7 @@ static uint16_t StageFill() {
 // is made to learn that.
 static bool ReadBlock(TextFile& file) {
     if (file.FileEnded) return false;
+    file.BlockAt += file.Read;
     uint16_t read;
     if (file.Staged) {
         if (file.StageAt == file.StageEnd) {
@@ -132,7 +134,10 @@ static bool ReadBlock(TextFile& file) {
     }
     file.Started = true;
     StartBlock(file, read);
-    if (file.Digesting) AddToDigest(file.Taken, file.Block, read);
+    if (file.Digesting) {
+        file.TakenBefore = file.Taken;
+        AddToDigest(file.Taken, file.Block, read);
+    }
     return read > 0;
 }
 
@@ -149,6 +154,34 @@ static bool HaveByte(TextFile& file) {
         file.LineFeedDue = false;
     }
     return true;
+}
+
+void ReturnToPosition(TextFile& file, const ShortText& name, uint32_t at) {
+    RequireOpen(file, "ReadTextLine");
+    file.TailPending = file.LineFeedDue = file.NoLfAhead = false;
+    if (at >= file.BlockAt && at - file.BlockAt < file.Count) {  // in the block in hand
+        file.Next = (uint16_t)(at - file.BlockAt);
+        return;
+    }
+    // Where the text block that holds it starts: the blocks are a text block's size,
+    // or a fill's where the check block is smaller.
+    uint16_t size = file.Staged && DosBlockSize() < TextBlockSize ? DosBlockSize() : TextBlockSize;
+    uint32_t block = at - at % size;
+    if (file.HeldWhole) {
+        uint16_t held = file.StageEnd;
+        StartReading(file);
+        file.StageEnd = held;
+        file.StageEnded = true;
+        file.StageAt = (uint16_t)block;
+        file.BlockAt = block;
+    } else {
+        CloseTextFile(file);
+        Open(file, name, false);
+        while (file.BlockAt + file.Read < block && ReadBlock(file)) {
+        }
+    }
+    HaveByte(file);
+    file.Next = (uint16_t)(at - file.BlockAt);
 }
 
 // The end of the line that runs from `from` in the block: its first CR or LF, or
@@ -297,6 +330,88 @@ bool SkipToLineStarting(TextFile& file, uint8_t mark) {
         if (block[count - 1] == CarriageReturn && !file.CtrlZSeen) file.LineFeedDue = true;
     }
     return false;
+}
+
+// The lines end before the first `mark` that stands first on its line after spaces,
+// else before the block's last line (which may run on into the next block, or end
+// in a CR whose LF is the next block's first byte).
+bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending || !HaveByte(file)) return false;
+    const uint8_t* block = file.Block;
+    uint16_t start = file.Next, count = file.Count, from = start, end = count;
+    while (const void* found = __builtin_memchr(block + from, mark, (uint16_t)(count - from))) {
+        uint16_t first = (uint16_t)((const uint8_t*)found - block);
+        from = (uint16_t)(first + 1);
+        while (first > start && block[first - 1] == ' ') first--;
+        if (first == start || IsLineEnd(block[first - 1])) {
+            end = first;
+            break;
+        }
+    }
+    if (end == count) {
+        bool whole = block[count - 1] == LineFeed || (block[count - 1] == CarriageReturn && file.CtrlZSeen);
+        if (!whole) {
+            while (end > start && !IsLineEnd(block[end - 1])) end--;
+            if (end > start && block[end - 1] == CarriageReturn) end--;  // its LF may be the next block's
+            while (end > start && !IsLineEnd(block[end - 1])) end--;
+        }
+    }
+    if (end == start) return false;
+    run.Bytes = block + start;
+    run.Count = (uint16_t)(end - start);
+    run.LineEnded = run.CrLfEnded = true;
+    file.Next = end;
+    return true;
+}
+
+void SkipRestOfText(TextFile& file) {
+    RequireOpen(file, "ReadTextLine");
+    SkipLineTail(file);
+    while (HaveByte(file)) file.Next = file.Count;
+}
+
+// A line of the block, from `at` to its LF (or the block's end), is in normal form
+// when the byte before that LF is a CR (the block before ended in it, for an LF
+// first in the block) and no other CR is in it (but a last byte of the block).
+NormalText TakeNormalText(TextFile& file, TextRun& run) {
+    RequireOpen(file, "ReadTextLine");
+    if (file.TailPending) return NormalText::NotNormal;
+    bool crBefore = file.LineFeedDue && file.Next == file.Count;  // the last run ended in a CR
+    file.LineFeedDue = false;  // its LF, if it comes first in the next block, goes with the run
+    if (!HaveByte(file)) return NormalText::End;
+    const uint8_t* block = file.Block;
+    uint16_t start = file.Next, count = file.Count;
+    if (crBefore && block[0] != LineFeed) return NormalText::NotNormal;
+    for (uint16_t at = start; at < count;) {
+        const void* lf = __builtin_memchr(block + at, LineFeed, (uint16_t)(count - at));
+        uint16_t end = lf ? (uint16_t)((const uint8_t*)lf - block) : count;
+        uint16_t crs = (uint16_t)(lf ? (end > 0 ? end - 1 : 0) : count - 1);  // where a CR may stand
+        bool normal = !lf || (end > 0 ? block[end - 1] == CarriageReturn : crBefore);
+        if (normal && at < crs && __builtin_memchr(block + at, CarriageReturn, (uint16_t)(crs - at))) normal = false;
+        if (!normal) {
+            if (crBefore) {  // the LF first, which the CR sent wants
+                run.Bytes = block;
+                run.Count = 1;
+                run.LineEnded = run.CrLfEnded = true;
+                file.Next = 1;
+                return NormalText::Run;
+            }
+            return NormalText::NotNormal;
+        }
+        at = (uint16_t)(end + 1);
+    }
+    run.Bytes = block + start;
+    run.Count = (uint16_t)(count - start);
+    run.LineEnded = run.CrLfEnded = block[count - 1] == LineFeed;
+    file.Next = count;
+    if (block[count - 1] == CarriageReturn && !file.CtrlZSeen) file.LineFeedDue = true;
+    return NormalText::Run;
+}
+
+void DigestTextBefore(const TextFile& file, Digest& digest) {
+    digest = file.TakenBefore;
+    AddToDigest(digest, file.Block, file.Next);
 }
 
 bool TextEndReached(TextFile& file) {

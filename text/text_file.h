@@ -39,8 +39,10 @@ struct TextFile {
     bool NoLfAhead;    // Block's text holds no LF after Next: lines end at a CR
     uint16_t StageAt, StageEnd;  // with Staged: the check block's bytes still to come
     uint16_t StageText;          // ...and where their first Ctrl-Z is (StageEnd: none)
+    uint32_t BlockAt;  // where Block's first byte lies in the file
     uint8_t* Block;  // the text block it holds while open
     Digest Taken;    // with Digesting: the file's bytes read so far
+    Digest TakenBefore;  // ...and those before Block
 };
 
 // A new run starts with every block free and no file open (a run that ended early
@@ -56,6 +58,17 @@ void CloseTextFile(TextFile& file);
 // call when the first fill of the check block held the whole file (it still holds
 // it), else closed and opened again.
 void RewindTextFile(TextFile& file, const ShortText& name);
+
+// Where the file's position lies in the file, at the start of a line: a place to
+// read from again (ReturnToPosition).
+__attribute__((always_inline)) inline uint32_t TextPosition(const TextFile& file) {
+    return file.BlockAt + file.Next;
+}
+// Reads the text file `name`, open for reading (not for checking) as `file`, again
+// from `at`, a place TextPosition gave: from the block in hand, or the check block
+// when its first fill held the whole file; else the file is opened again and read
+// up to there without a look at its lines.
+void ReturnToPosition(TextFile& file, const ShortText& name, uint32_t at);
 
 // True at the end of the text. The common case, a line in the block ahead, is
 // answered here; the rest (the tail of a long line, a new block) by TextEndReached.
@@ -102,6 +115,28 @@ uint16_t CopyWholeLines(TextFile& file, uint8_t* to, uint16_t room);
 // there is such a line (it may still not begin with `mark`: a line that runs on
 // into the next block is always one); false at the end of the text.
 bool SkipToLineStarting(TextFile& file, uint8_t mark);
+
+// At the start of a line: the lines from there that lie whole in the block, up to
+// the next line that may begin with `mark` (as SkipToLineStarting finds it), as
+// one run with their line ends as they are. False when the next line is such a line,
+// runs on into the next block, or the text is at its end (nothing is taken then).
+// A rewrite of text in normal form (every line ending in CR LF, as a backup holds
+// it) copies the lines no section of its asks for as these runs.
+bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run);
+
+// Passes the rest of the text, its lines unread, to the end of the text.
+void SkipRestOfText(TextFile& file);
+
+// Text in normal form, as a copy in normal form holds it: every LF follows a CR and
+// every CR is followed by an LF. From the file's position to its block's end (at a
+// line's start, or where the last such run ended): a run of text in normal form
+// (Run; its last byte may be a CR whose LF then begins the next run), or NotNormal
+// (nothing is taken), or End at the end of the text.
+enum class NormalText : uint8_t { Run, NotNormal, End };
+NormalText TakeNormalText(TextFile& file, TextRun& run);
+
+// A file opened for checking: the digest of its bytes before its position.
+void DigestTextBefore(const TextFile& file, Digest& digest);
 
 // At the end of the text: the file's bytes from its Ctrl-Z on, as they are, a
 // block at a time. False when there are none (left).

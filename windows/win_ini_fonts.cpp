@@ -8,8 +8,8 @@
 #include "model/run_state.h"
 #include "text/console.h"
 
-void ReadWinIniFonts(TextFile& winIni) {
-    SeekSection(winIni, "fonts");
+void ReadWinIniFonts(TextFile& winIni, PassedSection* passed) {
+    SeekSection(winIni, "fonts", passed);
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
@@ -17,7 +17,10 @@ void ReadWinIniFonts(TextFile& winIni) {
     StartSectionWalk(walk, true);
     ShortText line;
     while (ReadFontsLine(winIni, walk, line)) {
-        if (walk.Ended) return;  // the next section's header
+        if (walk.Ended) {  // the next section's header
+            NotePassedSection(passed, line, walk.LineAt);
+            return;
+        }
         if (!TrimAndTestLine(line)) continue;
         CutFromLast(line, '.');
         DropThroughFirst(line, '=');

@@ -15,7 +15,9 @@ inline bool ReadFontsLine(TextFile& file, SectionWalk& walk, ShortText& line) {
 }
 
 // Reads [fonts] from WIN.INI (open at its start as `winIni`) and marks each
-// catalogue font listed there: Found cleared, Installed set.
-void ReadWinIniFonts(TextFile& winIni);
+// catalogue font listed there: Found cleared, Installed set. A header of section
+// passed->Name on the way is noted in `passed`, so that a search for it can go on
+// from where this one ends.
+void ReadWinIniFonts(TextFile& winIni, PassedSection* passed = nullptr);
 
 #endif

@@ -120,12 +120,16 @@ static void WriteNewEntries(SafeFile& winIni) {
 // Copies the backup into the new WIN.INI: lines outside [fonts] unchanged; inside
 // [fonts] empty lines dropped and the new entries added before the line that
 // ends the section (the first that, without leading spaces, begins with "[").
+// Outside [fonts] only a header can change that, so the lines up to the next that
+// may be one are copied as they lie (the backup's lines all end in CR LF).
 static void RewriteWinIni(TextFile& saved, SafeFile& winIni) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     bool fontsSectionSeen = false;
     ShortText line;
-    while (ReadFontsLine(saved, walk, line)) {
+    for (;;) {
+        if (!walk.BodyNext) CopyLinesBefore(saved, '[', winIni);
+        if (!ReadFontsLine(saved, walk, line)) break;
         if (walk.Ended) WriteNewEntries(winIni);
         if (walk.Begins) fontsSectionSeen = true;
         if (walk.InBody && line.Length == 0) continue;

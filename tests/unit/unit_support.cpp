@@ -81,12 +81,13 @@ bool DriveTest::HostReadOnly(const std::string& relative) const {
     return stat(HostPath(relative).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
 }
 
-void Save(const ShortText& path, const ShortText& backupName) {
+const SavedFile& Save(const ShortText& path, const ShortText& backupName) {
     static ShortText savedPath, savedBackupName;
     static SavedFile saved;
     savedPath = path;
     savedBackupName = backupName;
     SaveBackup(saved, savedPath, savedBackupName);
+    return saved;
 }
 
 std::string Literally(const std::string& text) {

@@ -49,7 +49,9 @@ void RouteConsoleToStderr();
 // `text` as a regular expression that matches it literally.
 std::string Literally(const std::string& text);
 
-// Saves the text file `path` as `backupName` (SaveBackup), the names kept for it.
-void Save(const ShortText& path, const ShortText& backupName);
+// Saves the text file `path` as `backupName` (SaveBackup), the names kept for it;
+// what it read and wrote.
+struct SavedFile;
+const SavedFile& Save(const ShortText& path, const ShortText& backupName);
 
 #endif

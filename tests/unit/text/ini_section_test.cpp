@@ -162,4 +162,61 @@ TEST_F(SeekSectionTest, StopsWhereLineByLineReadingStops) {
     }
 }
 
+// A search that goes on in the same reading after another one (the [netscape]
+// entry after [fonts]) finds the line a search of the file from its start finds:
+// back at the header the first search passed (in the block in hand, in the check
+// block that holds the whole file, or by reading the file again), or on from where
+// it stopped, the header that ended [fonts] among them.
+TEST_F(SeekSectionTest, ASearchGoesOnWhereAnotherPassedItsSection) {
+    // "~" stands for lines that put the two sections blocks apart.
+    const std::string orders[] = {
+        "[netscape]\r\nini=FIRST\r\n~[fonts]\r\na=1\r\n",
+        "[fonts]\r\na=1\r\n~[netscape]\r\nini=FIRST\r\n",
+        "[fonts]\r\na=1\r\n\r\n[x]\r\n~  [netscape] 2\r\nini=FIRST\r\n[netscape]\r\nini=SECOND\r\n",
+        "[netscape]\r\nini=FIRST\r\n[x]\r\n[netscape]\r\nini=SECOND\r\n~[fonts]\r\na=1\r\n",
+        "[netscape]\nini=FIRST\n~[fonts]\na=1\n",
+        "[other]\r\n[netscape]\r\nini=FIRST\r\n~",
+        "[fonts]\r\na=1\r\n~",
+        "~[fonts]\r\n[netscape]",
+    };
+    auto lines = [](size_t n) {  // each line another, so that a wrong place shows
+        std::string text;
+        for (int k = 0; text.size() < n; k++) text += "key" + std::to_string(k) + "=value\r\n";
+        return text;
+    };
+    for (const std::string& order : orders) {
+        for (size_t before : {(size_t)0, (size_t)TextBlockSize - 9, (size_t)DosBlockRoom / 2,
+                              (size_t)DosBlockRoom + 100}) {
+            for (size_t between : {(size_t)0, (size_t)TextBlockSize + 3, (size_t)DosBlockRoom}) {
+                std::string text = lines(before), tilde = lines(between);
+                text.resize(before);
+                text += "\r\n" + order + lines(TextBlockSize) + "LAST=1\r\n";
+                text.replace(text.find('~'), 1, tilde);
+                SCOPED_TRACE(std::to_string(before) + " and " + std::to_string(between) +
+                             " bytes: " + ::testing::PrintToString(order));
+                Open(text);
+                SeekSection(File, "netscape");
+                std::string expected = NextLine() + "|" + NextLine() + "|" + NextLine();
+                CloseTextFile(File);
+                Open(text);
+                PassedSection passed = {"netscape", false, 0};
+                SeekSection(File, "fonts", &passed);
+                SectionWalk walk;
+                StartSectionWalk(walk, true);
+                ShortText line;
+                while (ReadSectionLine(File, walk, line, "fonts", false))
+                    if (walk.Ended) {
+                        NotePassedSection(&passed, line, walk.LineAt);
+                        break;
+                    }
+                SeekPassedSection(File, T("C:\\FONTS\\TEST.INI"), passed);
+                std::string got = NextLine() + "|" + NextLine() + "|" + NextLine();
+                printf("%s => %s\n", expected.c_str(), got.c_str());
+                EXPECT_EQ(got, expected);
+                CloseTextFile(File);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // before Ctrl-Z and through long lines; the lines written through the safe write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,12 +90,25 @@ protected:
         return lines;
     }
 
+    // The backup of `bytes`, whose digests of what it read and wrote must be those
+    // of the file and of the backup.
     std::string CopyText(const std::string& bytes) {
         WriteFile("FONTS/IN.TXT", bytes);
         std::filesystem::remove(HostPath("FONTS/OUT.TXT"));
-        Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
+        const SavedFile& saved = Save(T("C:\\FONTS\\IN.TXT"), T("C:\\FONTS\\OUT.TXT"));
         EXPECT_EQ(ReadFile("FONTS/IN.TXT"), bytes) << "the source changed";
-        return ReadFile("FONTS/OUT.TXT");
+        std::string copy = ReadFile("FONTS/OUT.TXT");
+        EXPECT_TRUE(SameDigest(saved.PathRead, DigestOf(bytes))) << "the digest of what was read";
+        EXPECT_TRUE(SameDigest(saved.BackupWritten, DigestOf(copy))) << "the digest of what was written";
+        return copy;
+    }
+
+    static Digest DigestOf(const std::string& bytes) {
+        Digest digest;
+        StartDigest(digest);
+        for (size_t at = 0; at < bytes.size(); at += 60000)
+            AddToDigest(digest, (const uint8_t*)bytes.data() + at, (uint16_t)std::min<size_t>(60000, bytes.size() - at));
+        return digest;
     }
 
     void ExpectLikeReference(const std::string& bytes) {
@@ -193,6 +207,49 @@ TEST_F(TextFileTest, LargeMixedFile) {
     }
     ExpectLikeReference(bytes);
     ExpectLikeReference(bytes.substr(0, 100001) + "\x1a" + bytes.substr(100001));
+}
+
+// A place TextPosition gave at a line's start, returned to from further on (in the
+// same block, from a later one while the check block holds the whole file, or with
+// the file read again), reads on from that line: for lines of every end, long
+// lines and a file longer than a file block.
+TEST_F(TextFileTest, ReturnToPositionReadsOnFromThatLine) {
+    std::string numbered;
+    for (int k = 0; numbered.size() < 3 * (size_t)TextBlockSize; k++)
+        numbered += "line" + std::to_string(k) + (k % 5 ? "\r\n" : k % 2 ? "\n" : "\r");
+    std::string large = numbered;
+    while (large.size() < (size_t)DosBlockRoom + 3 * TextBlockSize) large += numbered;
+    const std::string texts[] = {
+        "a\r\nb\r\nc", numbered, "x\r\n" + std::string(700, 'L') + "\r\n" + numbered, large,
+    };
+    for (const std::string& bytes : texts) {
+        WriteFile("FONTS/IN.TXT", bytes);
+        TextFile file;
+        ShortText line;
+        std::vector<std::pair<uint32_t, std::string>> lines;
+        OpenTextForReading(file, T("C:\\FONTS\\IN.TXT"));
+        while (!TextAtEnd(file)) {
+            uint32_t at = TextPosition(file);
+            ReadTextLine(file, line);
+            lines.emplace_back(at, S(line));
+        }
+        CloseTextFile(file);
+        for (size_t from = 0; from < lines.size(); from += 1 + lines.size() / 17) {
+            for (size_t read : {from, from + 1, from + 40, lines.size()}) {
+                SCOPED_TRACE(std::to_string(bytes.size()) + " bytes: back to line " +
+                             std::to_string(from) + " after " + std::to_string(read));
+                OpenTextForReading(file, T("C:\\FONTS\\IN.TXT"));
+                for (size_t k = 0; k < read && !TextAtEnd(file); k++) ReadTextLine(file, line);
+                ReturnToPosition(file, T("C:\\FONTS\\IN.TXT"), lines[from].first);
+                for (size_t k = from; k < from + 3 && k < lines.size(); k++) {
+                    ASSERT_FALSE(TextAtEnd(file));
+                    ReadTextLine(file, line);
+                    EXPECT_EQ(S(line), lines[k].second);
+                }
+                CloseTextFile(file);
+            }
+        }
+    }
 }
 
 // A rewrite copies a long line as its first 255 bytes and then its tail; a
