@@ -15,7 +15,7 @@ struct FotMetrics {
     uint16_t Points, Ascent, InternalLeading, ExternalLeading, PixHeight;
     uint8_t PitchAndFamily;
     uint16_t AvgWidth, MaxWidth;
-    uint32_t Reserved;
+    uint16_t Reserved;  // dfReserved: a long whose high word is 0
 };
 
 // Rows 1 and 2, 3 and 4, 5 and 6 are the three families, each a pair of a
