@@ -11,12 +11,11 @@ const int16_t FoundFilesRoom = 512;
 const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
-// One directory entry as the search reported it. Each record is allocated on its
-// own and sized to its name: 9 bytes of fixed fields, the length byte, then the
-// name's characters.
+// One directory entry as the search reported it: what the listing needs of it.
+// Each record is allocated on its own and sized to its name: 5 bytes of fixed
+// fields, the length byte, then the name's characters.
 struct __attribute__((packed)) FoundFile {
     uint8_t Attr;
-    uint32_t Time;
     uint32_t Size;
     uint8_t NameLength;
     uint8_t Name[FoundNameRoom];
