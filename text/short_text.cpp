@@ -19,9 +19,15 @@ void AppendChar(ShortText& text, uint8_t c) {
     if (text.Length < ShortTextCapacity) text.Chars[text.Length++] = c;
 }
 
-void AppendText(ShortText& text, const ShortText& more) {
-    for (uint8_t i = 0; i < more.Length; i++) AppendChar(text, more.Chars[i]);
+// `count` bytes at the end of the text, as many as its room takes.
+static void AppendBytes(ShortText& text, const void* bytes, size_t count) {
+    size_t room = (size_t)(ShortTextCapacity - text.Length);
+    if (count > room) count = room;
+    __builtin_memcpy(text.Chars + text.Length, bytes, count);
+    text.Length = (uint8_t)(text.Length + count);
 }
+
+void AppendText(ShortText& text, const ShortText& more) { AppendBytes(text, more.Chars, more.Length); }
 
 void AppendChars(ShortText& text, const char* chars) {
     while (*chars) AppendChar(text, (uint8_t)*chars++);
@@ -63,7 +69,7 @@ ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
     result.Length = 0;
     if (from < 1) from = 1;
     if (to > text.Length) to = text.Length;
-    for (int16_t i = from; i <= to; i++) result.Chars[result.Length++] = text.Chars[i - 1];
+    if (from <= to) AppendBytes(result, text.Chars + from - 1, (size_t)(to - from + 1));
     return result;
 }
 
@@ -99,12 +105,17 @@ ShortText UpperText(const ShortText& text) {
     return result;
 }
 
+// The text without its first `count` characters, moved down in place.
+static void DropLeading(ShortText& text, uint8_t count) {
+    text.Length = (uint8_t)(text.Length - count);
+    for (uint8_t i = 0; i < text.Length; i++) text.Chars[i] = text.Chars[i + count];
+}
+
 bool TrimAndTestLine(ShortText& line) {
-    int16_t first = 1;
-    while (first <= line.Length && line.Chars[first - 1] == ' ') first++;
-    if (first > line.Length) return false;
-    line.Length = (uint8_t)(line.Length - (first - 1));
-    __builtin_memmove(line.Chars, line.Chars + first - 1, line.Length);
+    uint8_t spaces = 0;
+    while (spaces < line.Length && line.Chars[spaces] == ' ') spaces++;
+    if (spaces == line.Length) return false;
+    DropLeading(line, spaces);
     return line.Chars[0] != ';';
 }
 
@@ -112,13 +123,9 @@ void CutFromLast(ShortText& text, uint8_t c) {
     if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }
 
-void DropThroughFirst(ShortText& text, uint8_t c) {
-    if (int16_t first = FirstPosition(text, c)) text = SubText(text, (int16_t)(first + 1), text.Length);
-}
+void DropThroughFirst(ShortText& text, uint8_t c) { DropLeading(text, (uint8_t)FirstPosition(text, c)); }
 
-void DropThroughLast(ShortText& text, uint8_t c) {
-    text = SubText(text, (int16_t)(LastPosition(text, c) + 1), text.Length);
-}
+void DropThroughLast(ShortText& text, uint8_t c) { DropLeading(text, (uint8_t)LastPosition(text, c)); }
 
 ShortText ZeroPadded(int16_t value, int16_t width) {
     ShortText result;
@@ -135,7 +142,7 @@ ShortText ZeroPadded(int16_t value, int16_t width) {
 
 ShortText Spaces(int16_t n) {
     ShortText spaces;
-    spaces.Length = 0;
-    for (int16_t i = 0; i < n; i++) AppendChar(spaces, ' ');
+    spaces.Length = n < 1 ? 0 : n > ShortTextCapacity ? ShortTextCapacity : (uint8_t)n;
+    __builtin_memset(spaces.Chars, ' ', spaces.Length);
     return spaces;
 }
