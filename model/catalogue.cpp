@@ -72,8 +72,9 @@ ShortText Font0Line(int16_t pair) {
 
 uint8_t IntlLineMark(const ShortText& line) {
     bool commented = line.Length > 0 && line.Chars[0] == ';';
-    ShortText entry = commented ? SubText(line, 2, line.Length) : line;
-    uint8_t mark = SameText(entry, Font1Line()) ? 8 : 0;
+    ShortText entry = line;
+    DropFirst(entry, commented);
+    uint8_t mark = SameText(entry, Font1Entry) ? 8 : 0;
     for (int16_t pair = 1; pair <= 5 && mark == 0; pair = (int16_t)(pair + 2))
         if (SameText(entry, Font0Line(pair))) mark = (uint8_t)(1 << (pair / 2));
     return commented ? (uint8_t)(mark << 4) : mark;

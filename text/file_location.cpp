@@ -70,6 +70,13 @@ static bool IsFileEntry(const ShortText& candidate) {
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
 }
 
+uint16_t ExpandName(const ShortText& name, ShortText& full) {
+    char expanded[DosNameCapacity];
+    uint16_t error = DosExpandPath(AsDosName(name).Chars, expanded);
+    full = UpperText(TextOf(expanded));
+    return error;
+}
+
 ShortText ResolveExisting(const ShortText& name) {
     ShortText candidate = name;
     if (!IsFileEntry(candidate)) {
@@ -78,10 +85,9 @@ ShortText ResolveExisting(const ShortText& name) {
         if (!IsFileEntry(candidate)) return TextOf("");
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
-    char fullPath[DosNameCapacity];
-    uint16_t error = DosExpandPath(AsDosName(candidate).Chars, fullPath);
-    if (error) RunTimeError(error, "ResolveExisting");
-    return UpperText(TextOf(fullPath));
+    ShortText full;
+    if (uint16_t error = ExpandName(candidate, full)) RunTimeError(error, "ResolveExisting");
+    return full;
 }
 
 // The candidate of one PATH entry: the entry without one trailing "\", then

@@ -27,6 +27,10 @@ bool TakeFoundFile(const ShortText& name, uint16_t* handle);
 // A new run: no file is found (one a run that ended early left open is not closed).
 void ForgetFoundFile();
 
+// The full path of `name` as DOS expands it (DosExpandPath), in capitals: 0, or
+// DOS's error (`full` is then empty). The file need not exist.
+uint16_t ExpandName(const ShortText& name, ShortText& full);
+
 // The full, upper-case path of an existing file (not a directory), else empty.
 ShortText ResolveExisting(const ShortText& name);
 

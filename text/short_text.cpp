@@ -99,14 +99,19 @@ int16_t FindText(const char* pattern, const ShortText& text) {
     return FindBytesFrom((const uint8_t*)pattern, CharsLength(pattern), text, 1);
 }
 
+// Of two texts of one length, the one is found in the other only at its start, and
+// only when they are the same.
+bool SameTextFolded(const ShortText& a, const ShortText& b) { return a.Length == b.Length && FindText(a, b) == 1; }
+
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
     for (uint8_t i = 0; i < result.Length; i++) result.Chars[i] = FoldCase(result.Chars[i]);
     return result;
 }
 
-// The text without its first `count` characters, moved down in place.
-static void DropLeading(ShortText& text, uint8_t count) {
+// The rest moved down in place.
+void DropFirst(ShortText& text, uint8_t count) {
+    if (count > text.Length) count = text.Length;
     text.Length = (uint8_t)(text.Length - count);
     for (uint8_t i = 0; i < text.Length; i++) text.Chars[i] = text.Chars[i + count];
 }
@@ -115,7 +120,7 @@ bool TrimAndTestLine(ShortText& line) {
     uint8_t spaces = 0;
     while (spaces < line.Length && line.Chars[spaces] == ' ') spaces++;
     if (spaces == line.Length) return false;
-    DropLeading(line, spaces);
+    DropFirst(line, spaces);
     return line.Chars[0] != ';';
 }
 
@@ -123,9 +128,9 @@ void CutFromLast(ShortText& text, uint8_t c) {
     if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }
 
-void DropThroughFirst(ShortText& text, uint8_t c) { DropLeading(text, (uint8_t)FirstPosition(text, c)); }
+void DropThroughFirst(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)FirstPosition(text, c)); }
 
-void DropThroughLast(ShortText& text, uint8_t c) { DropLeading(text, (uint8_t)LastPosition(text, c)); }
+void DropThroughLast(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)LastPosition(text, c)); }
 
 ShortText ZeroPadded(int16_t value, int16_t width) {
     ShortText result;

@@ -31,6 +31,8 @@ void AppendChars(ShortText& text, const char* chars);
 void AppendChar(ShortText& text, uint8_t c);
 bool SameText(const ShortText& a, const ShortText& b);  // same length and bytes
 bool SameText(const ShortText& a, const char* b);
+// Same length, and the same bytes with ASCII letters compared without regard to case.
+bool SameTextFolded(const ShortText& a, const ShortText& b);
 // Copies the text as NUL-terminated bytes, cut to fit `capacity`.
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity);
 
@@ -61,6 +63,8 @@ ShortText UpperText(const ShortText& text);
 // but a ";" comment. A blank line is left exactly as it was.
 bool TrimAndTestLine(ShortText& line);
 
+// Removes the first `count` characters (at most the text's length).
+void DropFirst(ShortText& text, uint8_t count);
 // Removes the last occurrence of `c` and everything after it.
 void CutFromLast(ShortText& text, uint8_t c);
 // Removes everything up to and including the first occurrence of `c`.

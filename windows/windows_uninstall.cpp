@@ -16,6 +16,7 @@
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
+#include "text/file_location.h"
 #include "text/run_error.h"
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"
@@ -65,33 +66,26 @@ static void NoteNamedFiles(const ShortText& line) {
     ShortText value = line;
     DropThroughFirst(value, '=');
     while (value.Length > 0 && IsBlank(value.Chars[value.Length - 1])) value.Length--;
-    int16_t first = 1;
-    while (first <= value.Length && IsBlank(value.Chars[first - 1])) first++;
-    value = SubText(value, first, value.Length);
-    int16_t cut = 0;
-    for (int16_t k = 1; k <= value.Length; k++)
+    uint8_t first = 0, cut = 0;
+    while (first < value.Length && IsBlank(value.Chars[first])) first++;
+    DropFirst(value, first);
+    for (uint8_t k = 1; k <= value.Length; k++)
         if (value.Chars[k - 1] == '\\' || value.Chars[k - 1] == '/' || value.Chars[k - 1] == ':') cut = k;
-    uint8_t file;
-    int16_t row = RowOfFontFile(SubText(value, (int16_t)(cut + 1), value.Length), &file);
-    if (row == 0) return;
     ShortText path = value;
+    DropFirst(path, cut);
+    uint8_t file;
+    int16_t row = RowOfFontFile(path, &file);
+    if (row == 0) return;
     bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/';
-    if (!absolute) {
-        path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
-        AppendText(path, value);
-    }
-    char expanded[DosNameCapacity];
-    if (cut == 0 || DosExpandPath(AsDosName(path).Chars, expanded) != 0 ||
-        SameText(FontFileIn(FullDirectory, row, file), UpperText(TextOf(expanded))))
+    path = absolute ? TextOf("") : DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+    AppendText(path, value);
+    if (cut == 0 || ExpandName(path, value) != 0 || SameText(FontFileIn(FullDirectory, row, file), value))
         StillNamed[row][file] = true;
 }
 
 void FindWindowsRemovals(TextFile& winIni) {
     __builtin_memset(StillNamed, 0, sizeof StillNamed);
-    char fullDirectory[DosNameCapacity];
-    uint16_t error = DosExpandPath(AsDosName(FontDirectory).Chars, fullDirectory);
-    if (error) RunTimeError(error, "ResolveExisting");
-    FullDirectory = UpperText(TextOf(fullDirectory));
+    if (uint16_t error = ExpandName(FontDirectory, FullDirectory)) RunTimeError(error, "ResolveExisting");
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
@@ -100,13 +94,12 @@ void FindWindowsRemovals(TextFile& winIni) {
     ShortText line;
     while (ReadFontsLine(winIni, walk, line)) {
         if (!walk.InBody) continue;
-        int16_t row = RemovableRow(winIni, line);
-        if (row == 0) {
-            if (!winIni.TailPending) NoteNamedFiles(line);
-            continue;
+        if (int16_t row = RemovableRow(winIni, line)) {
+            FontCatalogue[row].Removable = true;
+            WindowsChangeDue = true;
+        } else if (!winIni.TailPending) {
+            NoteNamedFiles(line);
         }
-        FontCatalogue[row].Removable = true;
-        WindowsChangeDue = true;
     }
     ReadToTheEnd(winIni);
     SearchRead = winIni.Taken;
