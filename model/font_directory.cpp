@@ -24,12 +24,12 @@ ShortText FontDirectory;
 void FindFontDirectory() { FontDirectory = FontDirectoryFor(WinIniPath); }
 
 // The name of file `file` of catalogue row `row`, after the text.
-static void AppendFileName(ShortText& text, int16_t row, uint8_t file) {
+static void AppendFileName(ShortText& text, int row, uint8_t file) {
     AppendChars(text, FontCatalogue[row].FileBase);
     AppendChars(text, file == TtfFile ? ".TTF" : ".FOT");
 }
 
-ShortText FontFileName(int16_t row, uint8_t file) {
+ShortText FontFileName(int row, uint8_t file) {
     ShortText name = TextOf("");
     AppendFileName(name, row, file);
     return name;
@@ -37,21 +37,21 @@ ShortText FontFileName(int16_t row, uint8_t file) {
 
 // The catalogue's file names hold no small letters: a name in any case is one of
 // them when it is the same without regard to case.
-int16_t RowOfFontFile(const ShortText& name, uint8_t* file) {
-    for (int16_t row = 1; row <= FontCount; row++)
+int RowOfFontFile(const ShortText& name, uint8_t* file) {
+    for (int row = 1; row <= FontCount; row++)
         for (*file = TtfFile; *file <= FotFile; (*file)++)
             if (SameTextFolded(name, FontFileName(row, *file))) return row;
     return 0;
 }
 
-ShortText FontFileIn(const ShortText& directory, int16_t row, uint8_t file) {
+ShortText FontFileIn(const ShortText& directory, int row, uint8_t file) {
     ShortText name = directory;
     AppendChar(name, '\\');
     AppendFileName(name, row, file);
     return name;
 }
 
-ShortText FontsEntry(int16_t row, const ShortText& directory) {
+ShortText FontsEntry(int row, const ShortText& directory) {
     ShortText entry = DisplayName(row);
     AppendChar(entry, '=');
     AppendText(entry, directory);
@@ -62,8 +62,8 @@ ShortText FontsEntry(int16_t row, const ShortText& directory) {
 
 // The key, which holds no "=", up to and with the "=" as it is written, the rest
 // without regard to case.
-int16_t RowOfFontsEntry(const ShortText& line, const ShortText& directory) {
-    for (int16_t row = 1; row <= FontCount; row++) {
+int RowOfFontsEntry(const ShortText& line, const ShortText& directory) {
+    for (int row = 1; row <= FontCount; row++) {
         ShortText entry = FontsEntry(row, directory);
         uint8_t key = (uint8_t)FirstPosition(entry, '=');
         if (SameTextFolded(line, entry) && __builtin_memcmp(line.Chars, entry.Chars, key) == 0) return row;

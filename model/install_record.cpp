@@ -40,7 +40,7 @@ struct RecordLine {
     ShortText Text;
     RecordKey Key;
     uint8_t ValueAt;  // the position of the value, after "Key="
-    int16_t Row;      // File, Entry
+    int Row;          // File, Entry
     uint8_t File;     // File: TtfFile or FotFile
     FileSums Sums;    // File
     uint8_t Mark;     // Added: its IntlLineMark
@@ -50,7 +50,7 @@ static ShortText ValueOf(const RecordLine& line) { return SubText(line.Text, lin
 
 // The number in `base` of at most `most` digits (at least one) from position `at`,
 // up to the first byte that is no digit of it; `at` is left there.
-static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t most, uint32_t* value) {
+static bool TakeNumber(const ShortText& text, int& at, uint8_t base, uint8_t most, uint32_t* value) {
     uint32_t n = 0;
     uint8_t digits = 0;
     for (; at <= text.Length && digits < most; at++, digits++) {
@@ -67,16 +67,16 @@ static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t
 // "NAME,SIZE,CHECK": a catalogue font's file, its size in decimal and its check in
 // 32 hexadecimal digits.
 static bool ParseFileValue(const ShortText& value, RecordLine& line) {
-    int16_t comma = FirstPosition(value, ',');
+    int comma = FirstPosition(value, ',');
     if (comma == 0) return false;
-    line.Row = RowOfFontFile(SubText(value, 1, (int16_t)(comma - 1)), &line.File);
-    int16_t at = (int16_t)(comma + 1);
+    line.Row = RowOfFontFile(SubText(value, 1, comma - 1), &line.File);
+    int at = comma + 1;
     if (line.Row == 0 || !TakeNumber(value, at, 10, 10, &line.Sums.Size) || at > value.Length ||
         value.Chars[at - 1] != ',')
         return false;
     at++;
     for (uint8_t word = 0; word < CheckWords; word++) {
-        int16_t from = at;
+        int from = at;
         if (!TakeNumber(value, at, 16, 8, &line.Sums.Check[word]) || at - from != 8) return false;
     }
     return at == value.Length + 1;
@@ -208,7 +208,7 @@ static void AppendNumber(ShortText& text, uint32_t value, uint8_t base, uint8_t 
 }
 
 void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++) {
             const RecordedFile& written = files[row][file];
             if (!written.Named) continue;
@@ -223,6 +223,6 @@ void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
 
 void WriteWindowsRecordLines(SafeFile& record) {
     WriteFileRecordLines(record, RecordedFiles);
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) WriteRecordLine(record, "Entry", FontsEntry(row, FontDirectory));
 }

@@ -16,7 +16,7 @@ static Digest SearchRead;
 // The comment whose old font0= entry the browser gets back, or null; and the first
 // old entry that stays a comment because an entry of the user's has its key.
 static const RecordedComment *GivenBack, *FirstKept;
-static int16_t KeptCount;
+static int KeptCount;
 
 // True when `line`, as it stands in an [INTL] body, is one the installer wrote there
 // and the uninstall takes out: one the record names, or without a record any of
@@ -40,7 +40,7 @@ static ShortText EntryOf(const RecordedComment& comment) {
 // written: the text before its "=" (all of it without one).
 static ShortText KeyAsWritten(const ShortText& entry) {
     ShortText key = entry;
-    if (int16_t equals = FirstPosition(key, '=')) key.Length = (uint8_t)(equals - 1);
+    if (int equals = FirstPosition(key, '=')) key.Length = (uint8_t)(equals - 1);
     return key;
 }
 
@@ -66,7 +66,7 @@ static ShortText OldEntry() {
     return entry;
 }
 
-static uint32_t BodyBit(int16_t body) { return body < 32 ? (uint32_t)1 << body : 0; }
+static uint32_t BodyBit(int body) { return body < 32 ? (uint32_t)1 << body : 0; }
 
 // Without a record: the [INTL] bodies (of the first 32) that hold the installer's
 // lines, whose comments are taken for the installer's.
@@ -74,14 +74,14 @@ static uint32_t TreatedBodies;
 
 // The comment the uninstall turns back into an entry that `line` (of body `body`)
 // is, or null.
-static RecordedComment* CommentToRestore(const TextFile& file, const ShortText& line, int16_t body) {
+static RecordedComment* CommentToRestore(const TextFile& file, const ShortText& line, int body) {
     if (file.TailPending || (!RecordFound && !(TreatedBodies & BodyBit(body)))) return nullptr;
     return RecordedCommentOf(line);
 }
 
 // True when an entry that stays in body `body` has the key of `comment`, so the old
 // entry stays a comment there (a body past the 32nd: taken as so).
-static bool TakenIn(const RecordedComment& comment, int16_t body) {
+static bool TakenIn(const RecordedComment& comment, int body) {
     uint32_t bit = BodyBit(body);
     return bit == 0 || (comment.TakenIn & bit) != 0;
 }
@@ -109,7 +109,7 @@ static void NameInstallersComments(TextFile& file) {
 
 // At the end of body `body`: the old font0= entry it gives back, when it is the
 // first body that gives one; `first` is its first font0= comment to restore.
-static void EndBody(int16_t body, const RecordedComment* first) {
+static void EndBody(int body, const RecordedComment* first) {
     if (OldEntry().Length > 0 || !first || TakenIn(*first, body)) return;
     GivenBack = first;
 }
@@ -156,13 +156,13 @@ void FindNetscapeRemovals(TextFile& netscapeIni) {
 
 // Field `field` (from 0) of the old font0= entry's value, a list separated by
 // commas; empty past its end, or when no entry comes back.
-static ShortText OldField(int16_t field) {
+static ShortText OldField(int field) {
     ShortText list = OldEntry();
-    for (int16_t k = 0; k < field; k++) {
+    for (int k = 0; k < field; k++) {
         if (FirstPosition(list, ',') == 0) return TextOf("");
         DropThroughFirst(list, ',');
     }
-    if (int16_t comma = FirstPosition(list, ',')) list.Length = (uint8_t)(comma - 1);
+    if (int comma = FirstPosition(list, ',')) list.Length = (uint8_t)(comma - 1);
     return list;
 }
 
@@ -176,7 +176,7 @@ void AnnounceKeptEntries() {
     WriteChars("=  in Netscape: its old entry stays a comment");
     if (KeptCount > 1) {
         WriteChars(" (and ");
-        WriteNumber((int16_t)(KeptCount - 1));
+        WriteNumber(KeptCount - 1);
         WriteChars(" more)");
     }
     EndLine();
@@ -187,7 +187,7 @@ void CheckNetscapeRemovals() { CheckSafeFile(NetscapeIniPath, SafeWriteRule::Rep
 // The empty lines of a body read last, not written yet: the last one at the end of
 // a body that runs to the end of the text is the one the installer wrote after its
 // lines, and goes with them.
-static void WriteEmptyLines(SafeFile& to, int16_t& pending) {
+static void WriteEmptyLines(SafeFile& to, int& pending) {
     for (; pending > 0; pending--) EndTextLine(to);
 }
 
@@ -199,7 +199,7 @@ static void RestoreIntl(TextFile& saved, SafeFile& netscapeIni) {
     SectionWalk walk;
     StartSectionWalk(walk, false);
     bool removed = false;  // the body being read held the installer's lines
-    int16_t emptyLines = 0;
+    int emptyLines = 0;
     ShortText line;
     while (ReadIntlLine(saved, walk, line)) {
         if (walk.Begins) removed = false;

@@ -9,7 +9,7 @@
 
 ShortText ScanPattern;
 FoundFile* FoundFiles[FoundFilesRoom];
-int16_t FoundFileCount;
+int FoundFileCount;
 
 // Ordinary, read-only and archived files and directories; not hidden or system
 // files, nor the volume label.
@@ -77,8 +77,8 @@ bool NameBefore(const FoundFile& a, const FoundFile& b) {
     return a.NameLength < b.NameLength;
 }
 
-void SortRange(int16_t l, int16_t r) {
-    int16_t i = l, j = r;
+void SortRange(int l, int r) {
+    int i = l, j = r;
     const FoundFile* pivot = FoundFiles[(l + r) / 2];
     do {
         while (NameBefore(*FoundFiles[i], *pivot)) i++;
@@ -96,7 +96,7 @@ void SortRange(int16_t l, int16_t r) {
 }
 
 void SortFontFiles() {
-    if (FoundFileCount > 0) SortRange(0, (int16_t)(FoundFileCount - 1));
+    if (FoundFileCount > 0) SortRange(0, FoundFileCount - 1);
 }
 
 // One line of the listing: the base name right-aligned in 8 columns, the dot, the
@@ -111,13 +111,13 @@ static void ListFoundFile(const FoundFile& file) {
     while (dot < name.Length && name.Chars[dot] != '.') dot++;
     ShortText base = name;
     base.Length = dot < 8 ? dot : 8;
-    ShortText line = Spaces((int16_t)(8 - base.Length));
+    ShortText line = Spaces(8 - base.Length);
     AppendText(line, base);
     AppendChar(line, '.');
     for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
-    AppendText(line, Spaces((int16_t)(12 - line.Length)));
+    AppendText(line, Spaces(12 - line.Length));
     AppendChars(line, " ==> ");
-    int16_t row = FindFontByBase(base);
+    int row = FindFontByBase(base);
     if (row > 0) {
         AppendText(line, DisplayName(row));
         FontCatalogue[row].Found = true;
@@ -138,5 +138,5 @@ void ListFontFiles() {
         EndLine();
         return;
     }
-    for (int16_t i = 0; i < FoundFileCount; i++) ListFoundFile(*FoundFiles[i]);
+    for (int i = 0; i < FoundFileCount; i++) ListFoundFile(*FoundFiles[i]);
 }

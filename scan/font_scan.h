@@ -7,7 +7,7 @@
 
 #include "text/short_text.h"
 
-const int16_t FoundFilesRoom = 512;
+const int FoundFilesRoom = 512;
 const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
@@ -23,12 +23,12 @@ struct __attribute__((packed)) FoundFile {
 
 extern ShortText ScanPattern;  // e.g. C:\FONTS\*.ttf
 extern FoundFile* FoundFiles[FoundFilesRoom];
-extern int16_t FoundFileCount;
+extern int FoundFileCount;
 
 void BuildScanPattern();
 void ScanFontFiles();
 void SortFontFiles();
-void SortRange(int16_t l, int16_t r);
+void SortRange(int l, int r);
 bool NameBefore(const FoundFile& a, const FoundFile& b);
 void ListFontFiles();
 

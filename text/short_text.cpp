@@ -53,18 +53,18 @@ __attribute__((noinline)) DosNameChars AsDosName(const ShortText& text) {
     return name;
 }
 
-int16_t FirstPosition(const ShortText& text, uint8_t c) {
+int FirstPosition(const ShortText& text, uint8_t c) {
     const void* at = __builtin_memchr(text.Chars, c, text.Length);
-    return at ? (int16_t)((const uint8_t*)at - text.Chars + 1) : 0;
+    return at ? (int)((const uint8_t*)at - text.Chars + 1) : 0;
 }
 
-int16_t LastPosition(const ShortText& text, uint8_t c) {
-    for (int16_t k = text.Length; k >= 1; k--)
+int LastPosition(const ShortText& text, uint8_t c) {
+    for (int k = text.Length; k >= 1; k--)
         if (text.Chars[k - 1] == c) return k;
     return 0;
 }
 
-ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
+ShortText SubText(const ShortText& text, int from, int to) {
     ShortText result;
     result.Length = 0;
     if (from < 1) from = 1;
@@ -74,11 +74,11 @@ ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
 }
 
 // FindTextFrom on a pattern of `length` bytes.
-static int16_t FindBytesFrom(const uint8_t* pattern, uint16_t length, const ShortText& text, int16_t from) {
+static int FindBytesFrom(const uint8_t* pattern, uint16_t length, const ShortText& text, int from) {
     if (from < 1) from = 1;
     if (length == 0) return from;
     uint8_t first = FoldCase(pattern[0]);
-    for (int16_t start = from; start + (int16_t)length - 1 <= text.Length; start++) {
+    for (int start = from; start + length - 1 <= text.Length; start++) {
         if (FoldCase(text.Chars[start - 1]) != first) continue;
         uint16_t p = 1;
         while (p < length && FoldCase(pattern[p]) == FoldCase(text.Chars[start - 1 + p])) p++;
@@ -87,15 +87,15 @@ static int16_t FindBytesFrom(const uint8_t* pattern, uint16_t length, const Shor
     return 0;
 }
 
-int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from) {
+int FindTextFrom(const ShortText& pattern, const ShortText& text, int from) {
     return FindBytesFrom(pattern.Chars, pattern.Length, text, from);
 }
 
-int16_t FindText(const ShortText& pattern, const ShortText& text) {
+int FindText(const ShortText& pattern, const ShortText& text) {
     return FindTextFrom(pattern, text, 1);
 }
 
-int16_t FindText(const char* pattern, const ShortText& text) {
+int FindText(const char* pattern, const ShortText& text) {
     return FindBytesFrom((const uint8_t*)pattern, CharsLength(pattern), text, 1);
 }
 
@@ -125,27 +125,27 @@ bool TrimAndTestLine(ShortText& line) {
 }
 
 void CutFromLast(ShortText& text, uint8_t c) {
-    if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
+    if (int last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }
 
 void DropThroughFirst(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)FirstPosition(text, c)); }
 
 void DropThroughLast(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)LastPosition(text, c)); }
 
-ShortText ZeroPadded(int16_t value, int16_t width) {
+ShortText ZeroPadded(int value, int width) {
     ShortText result;
     if (value < 0) value = 0;
     if (width < 0) width = 0;
     if (width > ShortTextCapacity) width = ShortTextCapacity;
     result.Length = (uint8_t)width;
-    for (int16_t i = width; i >= 1; i--) {
+    for (int i = width; i >= 1; i--) {
         result.Chars[i - 1] = (uint8_t)('0' + value % 10);
-        value = (int16_t)(value / 10);
+        value = value / 10;
     }
     return result;
 }
 
-ShortText Spaces(int16_t n) {
+ShortText Spaces(int n) {
     ShortText spaces;
     spaces.Length = n < 1 ? 0 : n > ShortTextCapacity ? ShortTextCapacity : (uint8_t)n;
     __builtin_memset(spaces.Chars, ' ', spaces.Length);

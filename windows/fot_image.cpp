@@ -128,11 +128,11 @@ static void PutFontFields(FotImage& image, const FontEntry& font, uint16_t l, ui
     PutLetters(image, at, metrics.StyleName);
 }
 
-void BuildFotImage(int16_t index, FotImage& image) {
+void BuildFotImage(int index, FotImage& image) {
     if (index < 1 || index > CatalogueRoom) return;
     const FontEntry& font = FontCatalogue[index];
     uint16_t l = CharsLength(font.FileBase), f = CharsLength(font.Face), s = CharsLength(font.Fot.StyleName);
-    image.Length = (int16_t)(0x509 + 2 * f + s);
+    image.Length = 0x509 + 2 * f + s;
     // Every byte but the path slot's starts as zero (the image ends past the slot).
     const uint16_t afterSlot = FotPathSlot + FotPathSlotSize;
     __builtin_memset(image.Bytes, 0, FotPathSlot);

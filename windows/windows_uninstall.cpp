@@ -41,15 +41,15 @@ static bool RecordGoes, RecordRewritten, DirectoryGoes;
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
 
-static ShortText FileOf(int16_t row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
+static ShortText FileOf(int row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
 
 // The row of the installer's entry that `line` (read in a [fonts] body) is and
 // that the uninstall takes out, or 0. A line longer than 255 bytes is no entry the
 // installer wrote.
-static int16_t RemovableRow(const TextFile& file, const ShortText& line) {
+static int RemovableRow(const TextFile& file, const ShortText& line) {
     ShortText work = line;
     if (file.TailPending || !TrimAndTestLine(work)) return 0;
-    int16_t row = RowOfFontsEntry(work, FontDirectory);
+    int row = RowOfFontsEntry(work, FontDirectory);
     if (!RecordFound || RecordedEntries[row]) return row;
     if (row > 0) UnrecordedLinesStay = true;
     return 0;
@@ -74,7 +74,7 @@ static void NoteNamedFiles(const ShortText& line) {
     ShortText path = value;
     DropFirst(path, cut);
     uint8_t file;
-    int16_t row = RowOfFontFile(path, &file);
+    int row = RowOfFontFile(path, &file);
     if (row == 0) return;
     bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/';
     path = absolute ? TextOf("") : DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
@@ -94,7 +94,7 @@ void FindWindowsRemovals(TextFile& winIni) {
     ShortText line;
     while (ReadFontsLine(winIni, walk, line)) {
         if (!walk.InBody) continue;
-        if (int16_t row = RemovableRow(winIni, line)) {
+        if (int row = RemovableRow(winIni, line)) {
             FontCatalogue[row].Removable = true;
             WindowsChangeDue = true;
         } else if (!winIni.TailPending) {
@@ -106,7 +106,7 @@ void FindWindowsRemovals(TextFile& winIni) {
 }
 
 // What becomes of one file, with a record or without.
-static FileFate FateOf(int16_t row, uint8_t file) {
+static FileFate FateOf(int row, uint8_t file) {
     ShortText path = FileOf(row, file);
     if (RecordFound && !RecordedFiles[row][file].Named) return FileFate::Absent;
     if (!FileToRemove(path, "DeleteFile")) return FileFate::Absent;
@@ -127,7 +127,7 @@ static bool IsFileToDelete(const char* name) {
     ShortText entry = TextOf(name);
     if (RecordGoes && SameText(entry, RecordName)) return true;
     uint8_t file;
-    int16_t row = RowOfFontFile(entry, &file);
+    int row = RowOfFontFile(entry, &file);
     return row > 0 && Fates[row][file] == FileFate::Deleted;
 }
 
@@ -151,7 +151,7 @@ static bool DirectoryGoesToo() {
 
 void PlanFileRemovals() {
     bool named = false;  // a file the record names stays while an entry names it
-    for (int16_t row = 1; row <= FontCount; row++) {
+    for (int row = 1; row <= FontCount; row++) {
         for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
         FileFate fot = Fates[row][FotFile];
         if (Fates[row][TtfFile] == FileFate::Deleted && fot != FileFate::Deleted && fot != FileFate::Absent)
@@ -169,7 +169,7 @@ void PlanFileRemovals() {
 
 void CheckWindowsRemovals() {
     if (WindowsChangeDue) CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
     if (RecordGoes) CheckRemovableFile(RecordPath());
@@ -186,7 +186,7 @@ void AnnounceFileRemovals() {
     static const char* const KeptBecause[] = {
         nullptr, nullptr, ": not the file this program wrote", ": WIN.INI still names it",
         ": its .FOT file stays", ": no record says this program wrote it"};
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++) {
             FileFate fate = Fates[row][file];
             if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(row, file), "");
@@ -218,7 +218,7 @@ void RemoveFontsFromWindows() {
 }
 
 // One file deleted, counted, and a stop point after it.
-static void DeleteOne(const ShortText& path, int16_t& deleted, int16_t due) {
+static void DeleteOne(const ShortText& path, int& deleted, int due) {
     WritePathLine("Deleting  ", path, "");
     RemoveFile(path, "DeleteFile");
     NoteFilesDeleted(++deleted, due, FontDirectory);
@@ -228,7 +228,7 @@ static void DeleteOne(const ShortText& path, int16_t& deleted, int16_t due) {
 // True when a file the record names, which the plan found absent, is there after
 // all (a look that failed): the record must stay to name it.
 static bool RecordedFileAppeared() {
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (RecordedFiles[row][file].Named && Fates[row][file] == FileFate::Absent &&
                 FileToRemove(FileOf(row, file), "DeleteFile"))
@@ -238,7 +238,7 @@ static bool RecordedFileAppeared() {
 
 // The record with only the files that stay named, as the installation wrote them.
 static void RewriteRecord() {
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] != FileFate::KeptNamed && Fates[row][file] != FileFate::KeptWithFot)
                 RecordedFiles[row][file].Named = false;
@@ -254,11 +254,11 @@ static void RewriteRecord() {
 }
 
 void DeleteFontFiles() {
-    int16_t due = RecordGoes ? 1 : 0, deleted = 0;
-    for (int16_t row = 1; row <= FontCount; row++)
+    int due = RecordGoes ? 1 : 0, deleted = 0;
+    for (int row = 1; row <= FontCount; row++)
         for (FileFate fate : Fates[row])
             if (fate == FileFate::Deleted) due++;
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted, due);
     if (RecordGoes && RecordedFileAppeared()) {
