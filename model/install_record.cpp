@@ -135,6 +135,14 @@ void NameComment(const ShortText& value) {
     *last = comment;
 }
 
+// The record, when there is one, open for reading at its start.
+static bool OpenRecord(TextFile& file) {
+    const ShortText& path = RecordPath();
+    if (!FileExists(path)) return false;
+    OpenTextForReading(file, path);
+    return true;
+}
+
 void ReadInstallRecord() {
     RecordFound = false;
     __builtin_memset(RecordedFiles, 0, sizeof RecordedFiles);
@@ -142,11 +150,9 @@ void ReadInstallRecord() {
     RecordedIntlLines = 0;
     RecordedComments = nullptr;
     UnrecordedLinesStay = false;
-    const ShortText& path = RecordPath();
-    if (!FileExists(path)) return;
-    RecordFound = true;
     TextFile file;
-    OpenTextForReading(file, path);
+    RecordFound = OpenRecord(file);
+    if (!RecordFound) return;
     RecordLine line;
     while (NextRecordLine(file, line)) {
         if (line.Key == RecordKey::File) RecordedFiles[line.Row][line.File] = {true, line.Sums};
@@ -172,17 +178,16 @@ SafeFile& BeginRecord() {
 }
 
 void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) {
-    WriteTextPiece(record, TextOf(key));
-    WriteTextPiece(record, TextOf("="));
+    ShortText keyed = TextOf(key);
+    AppendChar(keyed, '=');
+    WriteTextPiece(record, keyed);
     WriteTextLine(record, value);
 }
 
 void CarryRecordLines(SafeFile& record, bool intlRewritten) {
     RecordedIntlLines = 0;
-    const ShortText& path = RecordPath();
-    if (!FileExists(path)) return;
     TextFile file;
-    OpenTextForReading(file, path);
+    if (!OpenRecord(file)) return;
     RecordLine line;
     while (NextRecordLine(file, line)) {
         if (line.Key == RecordKey::Added) RecordedIntlLines = (uint8_t)(RecordedIntlLines | line.Mark);

@@ -80,7 +80,8 @@ uint16_t ExpandName(const ShortText& name, ShortText& full) {
 ShortText ResolveExisting(const ShortText& name) {
     ShortText candidate = name;
     if (!IsFileEntry(candidate)) {
-        candidate = TextOf(".\\");
+        candidate.Length = 0;
+        AppendChars(candidate, ".\\");
         AppendText(candidate, name);
         if (!IsFileEntry(candidate)) return TextOf("");
     }

@@ -38,6 +38,7 @@ static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays nam
 // the files that stay named (so that a later uninstall finds them, and no line it
 // named, which may now be one of the user's of the same form, is taken then).
 static bool RecordGoes, RecordRewritten, DirectoryGoes;
+static int DeletionsDue;  // the files that go, the record among them
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
 
@@ -76,8 +77,9 @@ static void NoteNamedFiles(const ShortText& line) {
     uint8_t file;
     int row = RowOfFontFile(path, &file);
     if (row == 0) return;
-    bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/';
-    path = absolute ? TextOf("") : DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+    path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+    if ((value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/')
+        path.Length = 0;  // the value is absolute
     AppendText(path, value);
     if (cut == 0 || ExpandName(path, value) != 0 || SameText(FontFileIn(FullDirectory, row, file), value))
         StillNamed[row][file] = true;
@@ -136,7 +138,7 @@ static bool IsFileToDelete(const char* name) {
 static bool DirectoryGoesToo() {
     char current[DosNameCapacity];
     DosCurrentDirectory(current);
-    if (SameText(UpperText(TextOf(current)), FullDirectory)) return false;
+    if (SameTextFolded(TextOf(current), FullDirectory)) return false;
     ShortText pattern = FontDirectory;
     AppendChars(pattern, "\\*.*");
     const uint8_t everything = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
@@ -151,20 +153,22 @@ static bool DirectoryGoesToo() {
 
 void PlanFileRemovals() {
     bool named = false;  // a file the record names stays while an entry names it
+    DeletionsDue = 0;
     for (int row = 1; row <= FontCount; row++) {
         for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
         FileFate fot = Fates[row][FotFile];
         if (Fates[row][TtfFile] == FileFate::Deleted && fot != FileFate::Deleted && fot != FileFate::Absent)
             Fates[row][TtfFile] = FileFate::KeptWithFot;
-        for (FileFate fate : Fates[row])
+        for (FileFate fate : Fates[row]) {
             if (fate == FileFate::KeptNamed || fate == FileFate::KeptWithFot) named = true;
-        for (FileFate fate : Fates[row])
-            if (fate == FileFate::Deleted) FontFilesDue = true;
+            if (fate == FileFate::Deleted) DeletionsDue++;
+        }
     }
     RecordGoes = RecordFound && !named && !UnrecordedLinesStay;
     RecordRewritten = RecordFound && !RecordGoes;
+    if (RecordGoes) DeletionsDue++;
     DirectoryGoes = DirectoryGoesToo();
-    if (RecordGoes || DirectoryGoes) FontFilesDue = true;
+    if (DeletionsDue > 0 || DirectoryGoes) FontFilesDue = true;
 }
 
 void CheckWindowsRemovals() {
@@ -218,10 +222,10 @@ void RemoveFontsFromWindows() {
 }
 
 // One file deleted, counted, and a stop point after it.
-static void DeleteOne(const ShortText& path, int& deleted, int due) {
+static void DeleteOne(const ShortText& path, int& deleted) {
     WritePathLine("Deleting  ", path, "");
     RemoveFile(path, "DeleteFile");
-    NoteFilesDeleted(++deleted, due, FontDirectory);
+    NoteFilesDeleted(++deleted, DeletionsDue, FontDirectory);
     StopHereOnBreak();
 }
 
@@ -254,18 +258,15 @@ static void RewriteRecord() {
 }
 
 void DeleteFontFiles() {
-    int due = RecordGoes ? 1 : 0, deleted = 0;
-    for (int row = 1; row <= FontCount; row++)
-        for (FileFate fate : Fates[row])
-            if (fate == FileFate::Deleted) due++;
+    int deleted = 0;
     for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted, due);
+            if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted);
     if (RecordGoes && RecordedFileAppeared()) {
         WritePathLine("Keeping  ", RecordPath(), ": a file it names is there after all");
         return;
     }
-    if (RecordGoes) DeleteOne(RecordPath(), deleted, due);
+    if (RecordGoes) DeleteOne(RecordPath(), deleted);
     if (RecordRewritten) RewriteRecord();
     if (!DirectoryGoes) return;
     if (!RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) {
