@@ -60,7 +60,8 @@ static void AppendEuroFace(ShortText& line, const FontEntry& font) {
     AppendChar(line, ',');
     AppendChars(line, font.Face);
     AppendChars(line, " Euro,");
-    AppendText(line, ZeroPadded(font.Font0Size, font.Font0Size < 10 ? 1 : 2));
+    if (font.Font0Size >= 10) AppendChar(line, (uint8_t)('0' + font.Font0Size / 10));
+    AppendChar(line, (uint8_t)('0' + font.Font0Size % 10));
 }
 
 ShortText Font0Line(int pair) {

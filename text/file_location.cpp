@@ -91,15 +91,15 @@ ShortText ResolveExisting(const ShortText& name) {
     return full;
 }
 
-// The candidate of one PATH entry: the entry without one trailing "\", then
-// "\" and the name. Found: the candidate as formed.
-static bool TryPathEntry(ShortText entry, const ShortText& name, ShortText* found) {
+// The candidate of one PATH entry: the entry without one trailing "\\", then
+// "\\" and the name. Found: the candidate as formed.
+static bool TryPathEntry(ShortText& entry, const ShortText& name, ShortText* found) {
     if (entry.Length > 0 && entry.Chars[entry.Length - 1] == '\\') entry.Length--;
     AppendChar(entry, '\\');
     AppendText(entry, name);
-    if (!FileExists(entry)) return false;
     *found = entry;
-    return true;
+    entry.Length = 0;
+    return FileExists(*found);
 }
 
 ShortText FindOnPath(const ShortText& name) {
@@ -109,12 +109,8 @@ ShortText FindOnPath(const ShortText& name) {
     ShortText entry = TextOf("");
     ShortText found;
     for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] == ';') {
-            if (TryPathEntry(entry, name, &found)) return found;
-            entry.Length = 0;
-        } else {
-            AppendChar(entry, path.Chars[i]);
-        }
+        if (path.Chars[i] != ';') AppendChar(entry, path.Chars[i]);
+        else if (TryPathEntry(entry, name, &found)) return found;
     }
     // The text after the last ";" is an entry only when it is not empty.
     if (entry.Length > 0 && TryPathEntry(entry, name, &found)) return found;
