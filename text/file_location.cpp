@@ -60,13 +60,11 @@ bool FileExists(const ShortText& name) {
     RunTimeError(error, "FileExists");
 }
 
-// A candidate counts when its directory entry exists and is neither a directory
-// nor a volume label; the entry's attributes are read, the file is not opened.
-static bool IsFileEntry(const ShortText& candidate) {
+bool IsFile(const ShortText& name, const char* place) {
     uint8_t attr;
-    uint16_t error = DosGetAttributes(AsDosName(candidate).Chars, &attr);
+    uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (SaysAbsent(error)) return false;
-    if (error) RunTimeError(error, "ResolveExisting");
+    if (error) RunTimeError(error, place);
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
 }
 
@@ -79,11 +77,11 @@ uint16_t ExpandName(const ShortText& name, ShortText& full) {
 
 ShortText ResolveExisting(const ShortText& name) {
     ShortText candidate = name;
-    if (!IsFileEntry(candidate)) {
+    if (!IsFile(candidate, "ResolveExisting")) {
         candidate.Length = 0;
         AppendChars(candidate, ".\\");
         AppendText(candidate, name);
-        if (!IsFileEntry(candidate)) return TextOf("");
+        if (!IsFile(candidate, "ResolveExisting")) return TextOf("");
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
     ShortText full;

@@ -111,7 +111,7 @@ void FindWindowsRemovals(TextFile& winIni) {
 static FileFate FateOf(int row, uint8_t file) {
     ShortText path = FileOf(row, file);
     if (RecordFound && !RecordedFiles[row][file].Named) return FileFate::Absent;
-    if (!FileToRemove(path, "DeleteFile")) return FileFate::Absent;
+    if (!IsFile(path, "DeleteFile")) return FileFate::Absent;
     if (!RecordFound && file == TtfFile) return FileFate::KeptUnknown;
     Digest digest;
     uint16_t error = DigestFile(AsDosName(path).Chars, digest);
@@ -235,7 +235,7 @@ static bool RecordedFileAppeared() {
     for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++)
             if (RecordedFiles[row][file].Named && Fates[row][file] == FileFate::Absent &&
-                FileToRemove(FileOf(row, file), "DeleteFile"))
+                IsFile(FileOf(row, file), "DeleteFile"))
                 return true;
     return false;
 }
