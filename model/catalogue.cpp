@@ -35,9 +35,14 @@ int FindFontByBase(const ShortText& name) {
 }
 
 ShortText DisplayName(int row) {
-    ShortText name = TextOf(FontCatalogue[row].Face);
-    AppendChars(name, " (TrueType)");
+    ShortText name = TextOf("");
+    AppendDisplayName(name, row);
     return name;
+}
+
+void AppendDisplayName(ShortText& text, int row) {
+    AppendChars(text, FontCatalogue[row].Face);
+    AppendChars(text, " (TrueType)");
 }
 
 int ProportionalRow(int pair) {

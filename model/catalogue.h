@@ -49,6 +49,7 @@ int FindFontByBase(const ShortText& name);
 
 // The font's key in WIN.INI's [fonts], also shown to the user: Face + " (TrueType)".
 ShortText DisplayName(int row);
+void AppendDisplayName(ShortText& text, int row);  // the same, after the text
 
 // The rows of a pair, by its first row (1, 3 or 5).
 int ProportionalRow(int pair);

@@ -8,7 +8,7 @@
 #include "text/run_error.h"
 
 ShortText ScanPattern;
-FoundFile* FoundFiles[FoundFilesRoom];
+FoundFile* FoundFiles;
 int FoundFileCount;
 
 // Ordinary, read-only and archived files and directories; not hidden or system
@@ -36,7 +36,8 @@ static void AppendPart(ShortText& text, const uint8_t* bytes, uint8_t count, uin
 void BuildScanPattern() {
     char current[DosNameCapacity];
     DosCurrentDirectory(current);
-    ShortText path = UpperText(TextOf(current));
+    ShortText path = TextOf(current);
+    FoldText(path);
     if (path.Length == 0 || path.Chars[path.Length - 1] != '\\') AppendChar(path, '\\');
     if (path.Length > ScanPatternLimit) path.Length = ScanPatternLimit;
     uint8_t lastSlash = (uint8_t)LastPosition(path, '\\');
@@ -49,20 +50,27 @@ void BuildScanPattern() {
     AppendPart(ScanPattern, name + nameLength, (uint8_t)(length - nameLength), 4, ".ttf");
 }
 
+FoundFile* ListingRoom() {
+    static FoundFile* room;
+    if (!room) room = (FoundFile*)DosAllocate((uint16_t)(sizeof(FoundFile) * FoundFilesRoom));
+    if (!room) RunTimeError(ErrorOutOfMemory, "ScanFontFiles");
+    return room;
+}
+
 void ScanFontFiles() {
+    FoundFiles = ListingRoom();
     FoundFileCount = 0;
     DosFoundEntry entry;
     uint16_t error = DosFindFirst(AsDosName(ScanPattern).Chars, ScanAttributeMask, &entry);
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
-        uint8_t length = 0;
-        while (length < FoundNameRoom && entry.Name[length] != 0) length++;
-        FoundFile* record = (FoundFile*)DosAllocate((uint16_t)(6 + length));
-        if (!record) RunTimeError(ErrorOutOfMemory, "ScanFontFiles");
-        record->Attr = entry.Attr;
-        record->Size = entry.Size;
-        record->NameLength = length;
-        for (uint8_t i = 0; i < length; i++) record->Name[i] = (uint8_t)entry.Name[i];
-        FoundFiles[FoundFileCount++] = record;
+        FoundFile& record = FoundFiles[FoundFileCount++];
+        record.Attr = entry.Attr;
+        record.Size = entry.Size;
+        record.NameLength = 0;
+        while (record.NameLength < FoundNameRoom && entry.Name[record.NameLength] != 0) {
+            record.Name[record.NameLength] = (uint8_t)entry.Name[record.NameLength];
+            record.NameLength++;
+        }
         error = DosFindNext(&entry);
     }
     // A search that fails (a read error in the directory) is no empty directory:
@@ -77,22 +85,32 @@ bool NameBefore(const FoundFile& a, const FoundFile& b) {
     return a.NameLength < b.NameLength;
 }
 
+// Hoare's partition around the middle record; of the two parts the smaller is
+// sorted by a call and the larger here, so the calls nest at most about log2 of
+// the count deep whatever the names (a stack the size of the listing could not be).
 void SortRange(int l, int r) {
-    int i = l, j = r;
-    const FoundFile* pivot = FoundFiles[(l + r) / 2];
-    do {
-        while (NameBefore(*FoundFiles[i], *pivot)) i++;
-        while (NameBefore(*pivot, *FoundFiles[j])) j--;
-        if (i <= j) {
-            FoundFile* swap = FoundFiles[i];
-            FoundFiles[i] = FoundFiles[j];
-            FoundFiles[j] = swap;
-            i++;
-            j--;
+    while (l < r) {
+        int i = l, j = r;
+        const FoundFile pivot = FoundFiles[(l + r) / 2];
+        do {
+            while (NameBefore(FoundFiles[i], pivot)) i++;
+            while (NameBefore(pivot, FoundFiles[j])) j--;
+            if (i <= j) {
+                FoundFile swap = FoundFiles[i];
+                FoundFiles[i] = FoundFiles[j];
+                FoundFiles[j] = swap;
+                i++;
+                j--;
+            }
+        } while (i <= j);
+        if (j - l < r - i) {
+            SortRange(l, j);
+            l = i;
+        } else {
+            SortRange(i, r);
+            r = j;
         }
-    } while (i <= j);
-    if (l < j) SortRange(l, j);
-    if (i < r) SortRange(i, r);
+    }
 }
 
 void SortFontFiles() {
@@ -109,17 +127,15 @@ static void ListFoundFile(const FoundFile& file) {
     __builtin_memcpy(name.Chars, file.Name, name.Length);
     uint8_t dot = 0;
     while (dot < name.Length && name.Chars[dot] != '.') dot++;
-    ShortText base = name;
-    base.Length = dot < 8 ? dot : 8;
-    ShortText line = Spaces(8 - base.Length);
-    AppendText(line, base);
+    ShortText line = Spaces(8 - (dot < 8 ? dot : 8));
+    for (uint8_t i = 0; i < dot && line.Length < 8; i++) AppendChar(line, name.Chars[i]);
+    int row = FindFontByBase(SubText(line, 9 - (dot < 8 ? dot : 8), 8));
     AppendChar(line, '.');
     for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
-    AppendText(line, Spaces(12 - line.Length));
+    while (line.Length < 12) AppendChar(line, ' ');
     AppendChars(line, " ==> ");
-    int row = FindFontByBase(base);
     if (row > 0) {
-        AppendText(line, DisplayName(row));
+        AppendDisplayName(line, row);
         FontCatalogue[row].Found = true;
         FontCatalogue[row].ListedSize = file.Size;
     }
@@ -138,5 +154,5 @@ void ListFontFiles() {
         EndLine();
         return;
     }
-    for (int i = 0; i < FoundFileCount; i++) ListFoundFile(*FoundFiles[i]);
+    for (int i = 0; i < FoundFileCount; i++) ListFoundFile(FoundFiles[i]);
 }

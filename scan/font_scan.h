@@ -12,8 +12,6 @@ const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
 // One directory entry as the search reported it: what the listing needs of it.
-// Each record is allocated on its own and sized to its name: 5 bytes of fixed
-// fields, the length byte, then the name's characters.
 struct __attribute__((packed)) FoundFile {
     uint8_t Attr;
     uint32_t Size;
@@ -22,8 +20,14 @@ struct __attribute__((packed)) FoundFile {
 };
 
 extern ShortText ScanPattern;  // e.g. C:\FONTS\*.ttf
-extern FoundFile* FoundFiles[FoundFilesRoom];
+// The listing's records: FoundFileCount of them in ListingRoom.
+extern FoundFile* FoundFiles;
 extern int FoundFileCount;
+
+// The room of FoundFilesRoom records, taken from the heap at the first call and
+// the same from then on: a run lists once, and the uninstall, which does not list,
+// takes the heap for records of its own. No room is the runtime error 203.
+FoundFile* ListingRoom();
 
 void BuildScanPattern();
 void ScanFontFiles();

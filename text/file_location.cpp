@@ -71,7 +71,9 @@ bool IsFile(const ShortText& name, const char* place) {
 uint16_t ExpandName(const ShortText& name, ShortText& full) {
     char expanded[DosNameCapacity];
     uint16_t error = DosExpandPath(AsDosName(name).Chars, expanded);
-    full = UpperText(TextOf(expanded));
+    full.Length = 0;
+    AppendChars(full, expanded);
+    FoldText(full);
     return error;
 }
 

@@ -105,8 +105,12 @@ bool SameTextFolded(const ShortText& a, const ShortText& b) { return a.Length ==
 
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
-    for (uint8_t i = 0; i < result.Length; i++) result.Chars[i] = FoldCase(result.Chars[i]);
+    FoldText(result);
     return result;
+}
+
+void FoldText(ShortText& text) {
+    for (uint8_t i = 0; i < text.Length; i++) text.Chars[i] = FoldCase(text.Chars[i]);
 }
 
 // The rest moved down in place.

@@ -58,6 +58,7 @@ int FindText(const ShortText& pattern, const ShortText& text);
 int FindText(const char* pattern, const ShortText& text);
 
 ShortText UpperText(const ShortText& text);
+void FoldText(ShortText& text);  // the same, in place
 
 // Removes the leading spaces of an INI line; true when it then carries anything
 // but a ";" comment. A blank line is left exactly as it was.
