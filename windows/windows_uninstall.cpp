@@ -32,8 +32,12 @@ enum class FileFate : uint8_t {
     KeptUnknown,  // a .TTF that no record says the installation wrote
 };
 
-static FileFate Fates[CatalogueRoom + 1][2];
-static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays names it
+// The files the uninstall looks at, by slot: 2 * row + file (TtfFile or FotFile)
+// for the catalogue's rows 1 to FontCount, from FirstSlot to SlotsEnd().
+const int FirstSlot = 2;
+static int SlotsEnd() { return 2 * (FontCount + 1); }
+static FileFate Fates[2 * (CatalogueRoom + 1)];
+static bool StillNamed[2 * (CatalogueRoom + 1)];  // a [fonts] entry that stays names it
 // The record goes when nothing it names stays; else it is written anew with only
 // the files that stay named (so that a later uninstall finds them, and no line it
 // named, which may now be one of the user's of the same form, is taken then).
@@ -42,7 +46,8 @@ static int DeletionsDue;  // the files that go, the record among them
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
 
-static ShortText FileOf(int row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
+static ShortText FileOf(int slot) { return FontFileIn(FontDirectory, slot / 2, (uint8_t)(slot % 2)); }
+static RecordedFile& RecordedFileOf(int slot) { return RecordedFiles[slot / 2][slot % 2]; }
 
 // The row of the installer's entry that `line` (read in a [fonts] body) is and
 // that the uninstall takes out, or 0. A line longer than 255 bytes is no entry the
@@ -82,7 +87,7 @@ static void NoteNamedFiles(const ShortText& line) {
         path.Length = 0;  // the value is absolute
     AppendText(path, value);
     if (cut == 0 || ExpandName(path, value) != 0 || SameText(FontFileIn(FullDirectory, row, file), value))
-        StillNamed[row][file] = true;
+        StillNamed[2 * row + file] = true;
 }
 
 void FindWindowsRemovals(TextFile& winIni) {
@@ -108,9 +113,11 @@ void FindWindowsRemovals(TextFile& winIni) {
 }
 
 // What becomes of one file, with a record or without.
-static FileFate FateOf(int row, uint8_t file) {
-    ShortText path = FileOf(row, file);
-    if (RecordFound && !RecordedFiles[row][file].Named) return FileFate::Absent;
+static FileFate FateOf(int slot) {
+    const RecordedFile& recorded = RecordedFileOf(slot);
+    uint8_t file = (uint8_t)(slot % 2);
+    ShortText path = FileOf(slot);
+    if (RecordFound && !recorded.Named) return FileFate::Absent;
     if (!IsFile(path, "DeleteFile")) return FileFate::Absent;
     if (!RecordFound && file == TtfFile) return FileFate::KeptUnknown;
     Digest digest;
@@ -119,10 +126,10 @@ static FileFate FateOf(int row, uint8_t file) {
     FileSums held = SumsOf(digest);
     // A .FOT is the installer's too when it holds the first bytes of what the
     // installer writes there (a write a power cut stopped): it names nothing whole.
-    bool written = (RecordFound && SameSums(held, RecordedFiles[row][file].Sums)) || held.Size == 0 ||
-                   (file == FotFile && SameSums(held, FotFileSums(row, FileOf(row, TtfFile), held.Size)));
+    bool written = (RecordFound && SameSums(held, recorded.Sums)) || held.Size == 0 ||
+                   (file == FotFile && SameSums(held, FotFileSums(slot / 2, FileOf(slot - 1), held.Size)));
     if (!written) return FileFate::KeptChanged;
-    return StillNamed[row][file] ? FileFate::KeptNamed : FileFate::Deleted;
+    return StillNamed[slot] ? FileFate::KeptNamed : FileFate::Deleted;
 }
 
 static bool IsFileToDelete(const char* name) {
@@ -130,7 +137,7 @@ static bool IsFileToDelete(const char* name) {
     if (RecordGoes && SameText(entry, RecordName)) return true;
     uint8_t file;
     int row = RowOfFontFile(entry, &file);
-    return row > 0 && Fates[row][file] == FileFate::Deleted;
+    return row > 0 && Fates[2 * row + file] == FileFate::Deleted;
 }
 
 // True when the directory holds nothing but the files to delete, and is not the
@@ -151,18 +158,20 @@ static bool DirectoryGoesToo() {
     return error == DosErrorNoMoreFiles;
 }
 
+// A .TTF that would go stays where its .FOT (the slot after it) stays.
 void PlanFileRemovals() {
     bool named = false;  // a file the record names stays while an entry names it
     DeletionsDue = 0;
-    for (int row = 1; row <= FontCount; row++) {
-        for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
-        FileFate fot = Fates[row][FotFile];
-        if (Fates[row][TtfFile] == FileFate::Deleted && fot != FileFate::Deleted && fot != FileFate::Absent)
-            Fates[row][TtfFile] = FileFate::KeptWithFot;
-        for (FileFate fate : Fates[row]) {
-            if (fate == FileFate::KeptNamed || fate == FileFate::KeptWithFot) named = true;
-            if (fate == FileFate::Deleted) DeletionsDue++;
-        }
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        Fates[slot] = FateOf(slot);
+        FileFate fot = Fates[slot];
+        if (slot % 2 == FotFile && Fates[slot - 1] == FileFate::Deleted && fot != FileFate::Deleted &&
+            fot != FileFate::Absent)
+            Fates[slot - 1] = FileFate::KeptWithFot;
+    }
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        if (Fates[slot] == FileFate::KeptNamed || Fates[slot] == FileFate::KeptWithFot) named = true;
+        if (Fates[slot] == FileFate::Deleted) DeletionsDue++;
     }
     RecordGoes = RecordFound && !named && !UnrecordedLinesStay;
     RecordRewritten = RecordFound && !RecordGoes;
@@ -173,9 +182,8 @@ void PlanFileRemovals() {
 
 void CheckWindowsRemovals() {
     if (WindowsChangeDue) CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
-    for (int row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] == FileFate::Deleted) CheckRemovableFile(FileOf(slot));
     if (RecordGoes) CheckRemovableFile(RecordPath());
     if (RecordRewritten) CheckSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew);
 }
@@ -190,12 +198,11 @@ void AnnounceFileRemovals() {
     static const char* const KeptBecause[] = {
         nullptr, nullptr, ": not the file this program wrote", ": WIN.INI still names it",
         ": its .FOT file stays", ": no record says this program wrote it"};
-    for (int row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            FileFate fate = Fates[row][file];
-            if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(row, file), "");
-            else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(row, file), KeptBecause[(int)fate]);
-        }
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        FileFate fate = Fates[slot];
+        if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(slot), "");
+        else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(slot), KeptBecause[(int)fate]);
+    }
     if (RecordGoes) WritePathLine("Going to delete  ", RecordPath(), "");
     if (RecordRewritten) WritePathLine("Going to rewrite  ", RecordPath(), ": it names only what stays");
     if (DirectoryGoes) WritePathLine("Going to remove  ", FontDirectory, "");
@@ -232,20 +239,17 @@ static void DeleteOne(const ShortText& path, int& deleted) {
 // True when a file the record names, which the plan found absent, is there after
 // all (a look that failed): the record must stay to name it.
 static bool RecordedFileAppeared() {
-    for (int row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (RecordedFiles[row][file].Named && Fates[row][file] == FileFate::Absent &&
-                IsFile(FileOf(row, file), "DeleteFile"))
-                return true;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (RecordedFileOf(slot).Named && Fates[slot] == FileFate::Absent && IsFile(FileOf(slot), "DeleteFile"))
+            return true;
     return false;
 }
 
 // The record with only the files that stay named, as the installation wrote them.
 static void RewriteRecord() {
-    for (int row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] != FileFate::KeptNamed && Fates[row][file] != FileFate::KeptWithFot)
-                RecordedFiles[row][file].Named = false;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] != FileFate::KeptNamed && Fates[slot] != FileFate::KeptWithFot)
+            RecordedFileOf(slot).Named = false;
     WriteChars("Rewriting ");
     WriteText(RecordPath());
     WriteChars(" .. ");
@@ -259,9 +263,8 @@ static void RewriteRecord() {
 
 void DeleteFontFiles() {
     int deleted = 0;
-    for (int row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted);
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] == FileFate::Deleted) DeleteOne(FileOf(slot), deleted);
     if (RecordGoes && RecordedFileAppeared()) {
         WritePathLine("Keeping  ", RecordPath(), ": a file it names is there after all");
         return;
