@@ -91,29 +91,29 @@ ShortText ResolveExisting(const ShortText& name) {
     return full;
 }
 
-// The candidate of one PATH entry: the entry without one trailing "\\", then
-// "\\" and the name. Found: the candidate as formed.
-static bool TryPathEntry(ShortText& entry, const ShortText& name, ShortText* found) {
+// The candidate of one PATH entry, made of the entry in place: the entry without
+// one trailing "\\", then "\\" and the name; true when it is there.
+static bool TryPathEntry(ShortText& entry, const ShortText& name) {
     if (entry.Length > 0 && entry.Chars[entry.Length - 1] == '\\') entry.Length--;
     AppendChar(entry, '\\');
     AppendText(entry, name);
-    *found = entry;
-    entry.Length = 0;
-    return FileExists(*found);
+    return FileExists(entry);
 }
 
 ShortText FindOnPath(const ShortText& name) {
     char value[ShortTextCapacity + 1];
     DosPathVariable(value, sizeof value);
-    ShortText path = TextOf(value);
     ShortText entry = TextOf("");
-    ShortText found;
-    for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] != ';') AppendChar(entry, path.Chars[i]);
-        else if (TryPathEntry(entry, name, &found)) return found;
+    for (const char* at = value;; at++) {
+        if (*at != ';' && *at != 0) {
+            AppendChar(entry, (uint8_t)*at);
+            continue;
+        }
+        // The text after the last ";" is an entry only when it is not empty.
+        if ((*at == ';' || entry.Length > 0) && TryPathEntry(entry, name)) return entry;
+        if (*at == 0) break;
+        entry.Length = 0;
     }
-    // The text after the last ";" is an entry only when it is not empty.
-    if (entry.Length > 0 && TryPathEntry(entry, name, &found)) return found;
     if (FileExists(name)) return name;
     return TextOf("");
 }
