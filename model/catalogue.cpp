@@ -35,7 +35,7 @@ int FindFontByBase(const ShortText& name) {
 }
 
 ShortText DisplayName(int row) {
-    ShortText name = TextOf("");
+    ShortText name = EmptyText();
     AppendDisplayName(name, row);
     return name;
 }

@@ -30,7 +30,7 @@ static void AppendFileName(ShortText& text, int row, uint8_t file) {
 }
 
 ShortText FontFileName(int row, uint8_t file) {
-    ShortText name = TextOf("");
+    ShortText name = EmptyText();
     AppendFileName(name, row, file);
     return name;
 }

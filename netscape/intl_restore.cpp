@@ -47,7 +47,7 @@ static ShortText KeyAsWritten(const ShortText& entry) {
 // The key of an entry without the spaces and tabs before its "="; empty for a
 // line without "=".
 static ShortText KeyOf(const ShortText& entry) {
-    ShortText key = FirstPosition(entry, '=') ? KeyAsWritten(entry) : TextOf("");
+    ShortText key = FirstPosition(entry, '=') ? KeyAsWritten(entry) : EmptyText();
     while (key.Length > 0 && (key.Chars[key.Length - 1] == ' ' || key.Chars[key.Length - 1] == '\t')) key.Length--;
     return key;
 }
@@ -60,7 +60,7 @@ static bool SameKey(const ShortText& key, const RecordedComment& comment) {
 
 // The value of the old font0= entry that comes back (after its "="), or empty.
 static ShortText OldEntry() {
-    ShortText entry = TextOf("");
+    ShortText entry = EmptyText();
     if (GivenBack) entry = EntryOf(*GivenBack);
     DropThroughFirst(entry, '=');
     return entry;
@@ -159,7 +159,7 @@ void FindNetscapeRemovals(TextFile& netscapeIni) {
 static ShortText OldField(int field) {
     ShortText list = OldEntry();
     for (int k = 0; k < field; k++) {
-        if (FirstPosition(list, ',') == 0) return TextOf("");
+        if (FirstPosition(list, ',') == 0) return EmptyText();
         DropThroughFirst(list, ',');
     }
     if (int comma = FirstPosition(list, ',')) list.Length = (uint8_t)(comma - 1);

@@ -83,7 +83,7 @@ ShortText ResolveExisting(const ShortText& name) {
         candidate.Length = 0;
         AppendChars(candidate, ".\\");
         AppendText(candidate, name);
-        if (!IsFile(candidate, "ResolveExisting")) return TextOf("");
+        if (!IsFile(candidate, "ResolveExisting")) return EmptyText();
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
     ShortText full;
@@ -103,7 +103,7 @@ static bool TryPathEntry(ShortText& entry, const ShortText& name) {
 ShortText FindOnPath(const ShortText& name) {
     char value[ShortTextCapacity + 1];
     DosPathVariable(value, sizeof value);
-    ShortText entry = TextOf("");
+    ShortText entry = EmptyText();
     for (const char* at = value;; at++) {
         if (*at != ';' && *at != 0) {
             AppendChar(entry, (uint8_t)*at);
@@ -115,5 +115,5 @@ ShortText FindOnPath(const ShortText& name) {
         entry.Length = 0;
     }
     if (FileExists(name)) return name;
-    return TextOf("");
+    return EmptyText();
 }

@@ -26,6 +26,11 @@ uint8_t CharsLength(const char* chars);
 
 // Building texts.
 ShortText TextOf(const char* chars);  // from NUL-terminated bytes
+inline ShortText EmptyText() {
+    ShortText text;
+    text.Length = 0;
+    return text;
+}
 void AppendText(ShortText& text, const ShortText& more);
 void AppendChars(ShortText& text, const char* chars);
 void AppendChar(ShortText& text, uint8_t c);
