@@ -48,15 +48,17 @@ static void PlanNetscape() {
         return;
     }
     AnnounceKeptEntries();
-    if (OldProportionalFace().Length == 0) {
+    ShortText face = OldProportionalFace();
+    if (face.Length == 0) {
         WriteLine("Going to take the hebrew fonts out of Netscape");
         return;
     }
     WriteChars("Going to give Netscape back  ");
-    WriteText(OldProportionalFace());
-    if (OldFixedFace().Length > 0) {
+    WriteText(face);
+    face = OldFixedFace();
+    if (face.Length > 0) {
         WriteChars("  and  ");
-        WriteText(OldFixedFace());
+        WriteText(face);
     }
     EndLine();
 }

@@ -5,19 +5,11 @@
 #include "text/file_location.h"
 #include "text/run_error.h"
 
-bool FileToRemove(const ShortText& path, const char* place) {
-    uint8_t attr;
-    uint16_t error = DosGetAttributes(AsDosName(path).Chars, &attr);
-    if (SaysAbsent(error)) return false;
-    if (error) RunTimeError(error, place);
-    return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
-}
-
 void RemoveFile(const ShortText& path, const char* place) {
     uint16_t error = DosDelete(AsDosName(path).Chars);
     if (error && !SaysAbsent(error)) RunTimeError(error, place);
     // Told "not there" of a file that is there after all, the delete has failed.
-    if (error && FileToRemove(path, place)) RunTimeError(error, place);
+    if (error && IsFile(path, place)) RunTimeError(error, place);
 }
 
 bool RemoveDirectoryWhenEmpty(const ShortText& path, const char* place) {

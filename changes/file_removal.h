@@ -5,11 +5,8 @@
 
 #include "text/short_text.h"
 
-// True when the file is there to be removed; false when it is gone (no such file
-// or path). A look that cannot tell ends the run at `place`.
-bool FileToRemove(const ShortText& path, const char* place);
-
-// Deletes the file; one that is gone already is no error (a delete that says the
+// Deletes the file (whether it is there to remove is IsFile's, text/file_location.h);
+// one that is gone already is no error (a delete that says the
 // file is not there, of a file that is, fails). Any other failure ends the run at
 // `place`.
 void RemoveFile(const ShortText& path, const char* place);

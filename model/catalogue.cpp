@@ -17,35 +17,40 @@ FontEntry FontCatalogue[CatalogueRoom + 1] = {
     {"WEHM", "Ruz Izudod Avovevuru", {"Regular", 2048, 1705, 218, 54, 2266, 0x36, 1229, 1664, 11},
      false, 9, "Dud Avoriv", false, false, false, false, 0},
 };
-int16_t FontCount = CatalogueRoom;
+int FontCount = CatalogueRoom;
 
 void FillCatalogue() {
     FontCount = CatalogueRoom;
-    for (int16_t row = 1; row <= FontCount; row++) {
+    for (int row = 1; row <= FontCount; row++) {
         FontCatalogue[row].Found = false;
         FontCatalogue[row].Installed = false;
         FontCatalogue[row].Removable = false;
     }
 }
 
-int16_t FindFontByBase(const ShortText& name) {
-    for (int16_t row = 1; row <= FontCount; row++)
+int FindFontByBase(const ShortText& name) {
+    for (int row = 1; row <= FontCount; row++)
         if (SameText(name, FontCatalogue[row].FileBase)) return row;
     return 0;
 }
 
-ShortText DisplayName(int16_t row) {
-    ShortText name = TextOf(FontCatalogue[row].Face);
-    AppendChars(name, " (TrueType)");
+ShortText DisplayName(int row) {
+    ShortText name = EmptyText();
+    AppendDisplayName(name, row);
     return name;
 }
 
-int16_t ProportionalRow(int16_t pair) {
-    return FontCatalogue[pair].Proportional ? pair : (int16_t)(pair + 1);
+void AppendDisplayName(ShortText& text, int row) {
+    AppendChars(text, FontCatalogue[row].Face);
+    AppendChars(text, " (TrueType)");
 }
 
-int16_t FixedRow(int16_t pair) {
-    return FontCatalogue[pair].Proportional ? (int16_t)(pair + 1) : pair;
+int ProportionalRow(int pair) {
+    return FontCatalogue[pair].Proportional ? pair : pair + 1;
+}
+
+int FixedRow(int pair) {
+    return FontCatalogue[pair].Proportional ? pair + 1 : pair;
 }
 
 // The Japanese face name written as its Shift-JIS bytes, as they stand.
@@ -60,10 +65,11 @@ static void AppendEuroFace(ShortText& line, const FontEntry& font) {
     AppendChar(line, ',');
     AppendChars(line, font.Face);
     AppendChars(line, " Euro,");
-    AppendText(line, ZeroPadded(font.Font0Size, font.Font0Size < 10 ? 1 : 2));
+    if (font.Font0Size >= 10) AppendChar(line, (uint8_t)('0' + font.Font0Size / 10));
+    AppendChar(line, (uint8_t)('0' + font.Font0Size % 10));
 }
 
-ShortText Font0Line(int16_t pair) {
+ShortText Font0Line(int pair) {
     ShortText line = TextOf("Font0=iso-8859-1");
     AppendEuroFace(line, FontCatalogue[ProportionalRow(pair)]);
     AppendEuroFace(line, FontCatalogue[FixedRow(pair)]);
@@ -72,9 +78,10 @@ ShortText Font0Line(int16_t pair) {
 
 uint8_t IntlLineMark(const ShortText& line) {
     bool commented = line.Length > 0 && line.Chars[0] == ';';
-    ShortText entry = commented ? SubText(line, 2, line.Length) : line;
-    uint8_t mark = SameText(entry, Font1Line()) ? 8 : 0;
-    for (int16_t pair = 1; pair <= 5 && mark == 0; pair = (int16_t)(pair + 2))
+    ShortText entry = line;
+    DropFirst(entry, commented);
+    uint8_t mark = SameText(entry, Font1Entry) ? 8 : 0;
+    for (int pair = 1; pair <= 5 && mark == 0; pair += 2)
         if (SameText(entry, Font0Line(pair))) mark = (uint8_t)(1 << (pair / 2));
     return commented ? (uint8_t)(mark << 4) : mark;
 }

@@ -7,7 +7,7 @@
 
 #include "text/short_text.h"
 
-const int16_t CatalogueRoom = 6;
+const int CatalogueRoom = 6;
 
 // The values of a font's .FOT font directory entry that differ from font to font.
 struct FotMetrics {
@@ -15,7 +15,7 @@ struct FotMetrics {
     uint16_t Points, Ascent, InternalLeading, ExternalLeading, PixHeight;
     uint8_t PitchAndFamily;
     uint16_t AvgWidth, MaxWidth;
-    uint32_t Reserved;
+    uint16_t Reserved;  // dfReserved: a long whose high word is 0
 };
 
 // Rows 1 and 2, 3 and 4, 5 and 6 are the three families, each a pair of a
@@ -38,26 +38,27 @@ struct FontEntry {
 
 // Rows 1 to FontCount; row 0 is unused. Only the flags change during a run.
 extern FontEntry FontCatalogue[CatalogueRoom + 1];
-extern int16_t FontCount;
+extern int FontCount;
 
 // Sets FontCount to the six rows and clears every flag.
 void FillCatalogue();
 
 // The first row whose FileBase equals `name` exactly (same length and bytes, no
 // case folding), or 0.
-int16_t FindFontByBase(const ShortText& name);
+int FindFontByBase(const ShortText& name);
 
 // The font's key in WIN.INI's [fonts], also shown to the user: Face + " (TrueType)".
-ShortText DisplayName(int16_t row);
+ShortText DisplayName(int row);
+void AppendDisplayName(ShortText& text, int row);  // the same, after the text
 
 // The rows of a pair, by its first row (1, 3 or 5).
-int16_t ProportionalRow(int16_t pair);
-int16_t FixedRow(int16_t pair);
+int ProportionalRow(int pair);
+int FixedRow(int pair);
 
 // The Font0= entry of the pair whose first row is `pair` (1, 3 or 5): the
 // Latin-1 charset, then the proportional and the fixed face, each as its Euro
 // face with its size.
-ShortText Font0Line(int16_t pair);
+ShortText Font0Line(int pair);
 
 // The Font1= entry written with every pair: the Japanese face (in its Shift-JIS
 // bytes) for the x-sjis charset.

@@ -23,42 +23,50 @@ ShortText FontDirectory;
 
 void FindFontDirectory() { FontDirectory = FontDirectoryFor(WinIniPath); }
 
-ShortText FontFileName(int16_t row, uint8_t file) {
-    ShortText name = TextOf(FontCatalogue[row].FileBase);
-    AppendChars(name, file == TtfFile ? ".TTF" : ".FOT");
+// The name of file `file` of catalogue row `row`, after the text.
+static void AppendFileName(ShortText& text, int row, uint8_t file) {
+    AppendChars(text, FontCatalogue[row].FileBase);
+    AppendChars(text, file == TtfFile ? ".TTF" : ".FOT");
+}
+
+ShortText FontFileName(int row, uint8_t file) {
+    ShortText name = EmptyText();
+    AppendFileName(name, row, file);
     return name;
 }
 
-int16_t RowOfFontFile(const ShortText& name, uint8_t* file) {
-    ShortText upper = UpperText(name);
-    for (int16_t row = 1; row <= FontCount; row++)
+// The catalogue's file names hold no small letters: a name in any case is one of
+// them when it is the same without regard to case.
+int RowOfFontFile(const ShortText& name, uint8_t* file) {
+    for (int row = 1; row <= FontCount; row++)
         for (*file = TtfFile; *file <= FotFile; (*file)++)
-            if (SameText(upper, FontFileName(row, *file))) return row;
+            if (SameTextFolded(name, FontFileName(row, *file))) return row;
     return 0;
 }
 
-ShortText FontFileIn(const ShortText& directory, int16_t row, uint8_t file) {
+ShortText FontFileIn(const ShortText& directory, int row, uint8_t file) {
     ShortText name = directory;
     AppendChar(name, '\\');
-    AppendText(name, FontFileName(row, file));
+    AppendFileName(name, row, file);
     return name;
 }
 
-ShortText FontsEntry(int16_t row, const ShortText& directory) {
+ShortText FontsEntry(int row, const ShortText& directory) {
     ShortText entry = DisplayName(row);
     AppendChar(entry, '=');
-    AppendText(entry, FontFileIn(directory, row, FotFile));
+    AppendText(entry, directory);
+    AppendChar(entry, '\\');
+    AppendFileName(entry, row, FotFile);
     return entry;
 }
 
-int16_t RowOfFontsEntry(const ShortText& line, const ShortText& directory) {
-    int16_t equals = FirstPosition(line, '=');
-    if (equals == 0) return 0;
-    ShortText key = SubText(line, 1, (int16_t)(equals - 1));
-    for (int16_t row = 1; row <= FontCount; row++) {
-        if (!SameText(key, DisplayName(row))) continue;
-        ShortText value = SubText(line, (int16_t)(equals + 1), line.Length);
-        return SameText(UpperText(value), UpperText(FontFileIn(directory, row, FotFile))) ? row : 0;
+// The key, which holds no "=", up to and with the "=" as it is written, the rest
+// without regard to case.
+int RowOfFontsEntry(const ShortText& line, const ShortText& directory) {
+    for (int row = 1; row <= FontCount; row++) {
+        ShortText entry = FontsEntry(row, directory);
+        uint8_t key = (uint8_t)FirstPosition(entry, '=');
+        if (SameTextFolded(line, entry) && __builtin_memcmp(line.Chars, entry.Chars, key) == 0) return row;
     }
     return 0;
 }

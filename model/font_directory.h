@@ -19,22 +19,22 @@ void FindFontDirectory();
 const uint8_t TtfFile = 0, FotFile = 1;
 
 // The name of file `file` of catalogue row `row`, e.g. NTEXTMON.TTF.
-ShortText FontFileName(int16_t row, uint8_t file);
+ShortText FontFileName(int row, uint8_t file);
 
 // The catalogue row whose file `name` is (letters in any case), which file in
 // `file`; 0 for any other name.
-int16_t RowOfFontFile(const ShortText& name, uint8_t* file);
+int RowOfFontFile(const ShortText& name, uint8_t* file);
 
 // `directory` + "\" + FontFileName(row, file).
-ShortText FontFileIn(const ShortText& directory, int16_t row, uint8_t file);
+ShortText FontFileIn(const ShortText& directory, int row, uint8_t file);
 
 // The [fonts] entry of catalogue row `row` with its .FOT in `directory`:
 // DisplayName "=" directory "\" FileBase ".FOT".
-ShortText FontsEntry(int16_t row, const ShortText& directory);
+ShortText FontsEntry(int row, const ShortText& directory);
 
 // The catalogue row whose entry, as FontsEntry writes it, `line` is (the key as
 // written, the .FOT path without regard to case; the line with its leading
 // spaces removed); 0 for any other line.
-int16_t RowOfFontsEntry(const ShortText& line, const ShortText& directory);
+int RowOfFontsEntry(const ShortText& line, const ShortText& directory);
 
 #endif

@@ -40,7 +40,7 @@ struct RecordLine {
     ShortText Text;
     RecordKey Key;
     uint8_t ValueAt;  // the position of the value, after "Key="
-    int16_t Row;      // File, Entry
+    int Row;          // File, Entry
     uint8_t File;     // File: TtfFile or FotFile
     FileSums Sums;    // File
     uint8_t Mark;     // Added: its IntlLineMark
@@ -50,7 +50,7 @@ static ShortText ValueOf(const RecordLine& line) { return SubText(line.Text, lin
 
 // The number in `base` of at most `most` digits (at least one) from position `at`,
 // up to the first byte that is no digit of it; `at` is left there.
-static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t most, uint32_t* value) {
+static bool TakeNumber(const ShortText& text, int& at, uint8_t base, uint8_t most, uint32_t* value) {
     uint32_t n = 0;
     uint8_t digits = 0;
     for (; at <= text.Length && digits < most; at++, digits++) {
@@ -67,16 +67,16 @@ static bool TakeNumber(const ShortText& text, int16_t& at, uint8_t base, uint8_t
 // "NAME,SIZE,CHECK": a catalogue font's file, its size in decimal and its check in
 // 32 hexadecimal digits.
 static bool ParseFileValue(const ShortText& value, RecordLine& line) {
-    int16_t comma = FirstPosition(value, ',');
+    int comma = FirstPosition(value, ',');
     if (comma == 0) return false;
-    line.Row = RowOfFontFile(SubText(value, 1, (int16_t)(comma - 1)), &line.File);
-    int16_t at = (int16_t)(comma + 1);
+    line.Row = RowOfFontFile(SubText(value, 1, comma - 1), &line.File);
+    int at = comma + 1;
     if (line.Row == 0 || !TakeNumber(value, at, 10, 10, &line.Sums.Size) || at > value.Length ||
         value.Chars[at - 1] != ',')
         return false;
     at++;
     for (uint8_t word = 0; word < CheckWords; word++) {
-        int16_t from = at;
+        int from = at;
         if (!TakeNumber(value, at, 16, 8, &line.Sums.Check[word]) || at - from != 8) return false;
     }
     return at == value.Length + 1;
@@ -135,6 +135,14 @@ void NameComment(const ShortText& value) {
     *last = comment;
 }
 
+// The record, when there is one, open for reading at its start.
+static bool OpenRecord(TextFile& file) {
+    const ShortText& path = RecordPath();
+    if (!FileExists(path)) return false;
+    OpenTextForReading(file, path);
+    return true;
+}
+
 void ReadInstallRecord() {
     RecordFound = false;
     __builtin_memset(RecordedFiles, 0, sizeof RecordedFiles);
@@ -142,11 +150,9 @@ void ReadInstallRecord() {
     RecordedIntlLines = 0;
     RecordedComments = nullptr;
     UnrecordedLinesStay = false;
-    const ShortText& path = RecordPath();
-    if (!FileExists(path)) return;
-    RecordFound = true;
     TextFile file;
-    OpenTextForReading(file, path);
+    RecordFound = OpenRecord(file);
+    if (!RecordFound) return;
     RecordLine line;
     while (NextRecordLine(file, line)) {
         if (line.Key == RecordKey::File) RecordedFiles[line.Row][line.File] = {true, line.Sums};
@@ -172,18 +178,18 @@ SafeFile& BeginRecord() {
 }
 
 void WriteRecordLine(SafeFile& record, const char* key, const ShortText& value) {
-    WriteTextPiece(record, TextOf(key));
-    WriteTextPiece(record, TextOf("="));
+    ShortText keyed = TextOf(key);
+    AppendChar(keyed, '=');
+    WriteTextPiece(record, keyed);
     WriteTextLine(record, value);
 }
 
 void CarryRecordLines(SafeFile& record, bool intlRewritten) {
     RecordedIntlLines = 0;
-    const ShortText& path = RecordPath();
     // A record written under its own name is new: there was none to carry.
-    if (!record.Replaces || !FileExists(path)) return;
+    if (!record.Replaces) return;
     TextFile file;
-    OpenTextForReading(file, path);
+    if (!OpenRecord(file)) return;
     RecordLine line;
     while (NextRecordLine(file, line)) {
         if (line.Key == RecordKey::Added) RecordedIntlLines = (uint8_t)(RecordedIntlLines | line.Mark);
@@ -209,7 +215,7 @@ static void AppendNumber(ShortText& text, uint32_t value, uint8_t base, uint8_t 
 }
 
 void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         for (uint8_t file = TtfFile; file <= FotFile; file++) {
             const RecordedFile& written = files[row][file];
             if (!written.Named) continue;
@@ -224,6 +230,6 @@ void WriteFileRecordLines(SafeFile& record, const RecordedFile files[][2]) {
 
 void WriteWindowsRecordLines(SafeFile& record) {
     WriteFileRecordLines(record, RecordedFiles);
-    for (int16_t row = 1; row <= FontCount; row++)
+    for (int row = 1; row <= FontCount; row++)
         if (FontCatalogue[row].Found) WriteRecordLine(record, "Entry", FontsEntry(row, FontDirectory));
 }

@@ -10,7 +10,7 @@ ShortText NetscapeIniPath;
 ShortText NetscapeVersion;
 ShortText WinIniBackupName;
 ShortText NetscapeBackupName;
-int16_t NetscapeFontPair;
+int NetscapeFontPair;
 uint8_t RunExitCode;
 
 void ResetRunValues() {

@@ -22,7 +22,7 @@ extern ShortText WinIniBackupName;
 extern ShortText NetscapeBackupName;
 
 // The first catalogue row of the font pair chosen for Netscape (1, 3, 5), or 0.
-extern int16_t NetscapeFontPair;
+extern int NetscapeFontPair;
 
 // The exit code of a run that ends in order: finished (installed, nothing to do,
 // declined, interrupted at a prompt), or stopped before its work for lack of what

@@ -8,11 +8,8 @@
 #include "text/run_error.h"
 
 ShortText ScanPattern;
-FoundFile* FoundFiles[FoundFilesRoom];
-int16_t FoundFileCount;
-
-// The extension of the files looked for.
-static const char ScanExtension[] = "ttf";
+FoundFile* FoundFiles;
+int FoundFileCount;
 
 // Ordinary, read-only and archived files and directories; not hidden or system
 // files, nor the volume label.
@@ -25,55 +22,55 @@ static const char NoFileText[] =
     "                                          "
     ".\x8D\x89\x80\x9A\x8E \x95\x81\x85\x97 \x93\x80 \x8D\x89\x89\x97 \x80\x8C";
 
-static ShortText Truncated(ShortText text, uint8_t limit) {
-    if (text.Length > limit) text.Length = limit;
-    return text;
+// `count` of the bytes at `bytes`, at most `limit` of them, or `otherwise` when
+// there are none.
+static void AppendPart(ShortText& text, const uint8_t* bytes, uint8_t count, uint8_t limit, const char* otherwise) {
+    if (count == 0) AppendChars(text, otherwise);
+    for (uint8_t i = 0; i < count && i < limit; i++) AppendChar(text, bytes[i]);
 }
 
+// The current directory with a "\" at its end (cut at 79 characters): its
+// directory up to the last "\" (at most 67 characters), then the name and the
+// extension of what follows (at most 8 and 4 characters, the extension from its
+// first "."), each with its default.
 void BuildScanPattern() {
     char current[DosNameCapacity];
     DosCurrentDirectory(current);
-    ShortText path = UpperText(TextOf(current));
+    ShortText path = TextOf(current);
+    FoldText(path);
     if (path.Length == 0 || path.Chars[path.Length - 1] != '\\') AppendChar(path, '\\');
-    path = Truncated(path, ScanPatternLimit);
-    // Directory up to the last "\", then name and extension, each with a default.
-    int16_t lastSlash = LastPosition(path, '\\');
-    ShortText directory = Truncated(SubText(path, 1, lastSlash), 67);
-    ShortText name = SubText(path, (int16_t)(lastSlash + 1), path.Length);
-    ShortText extension = TextOf("");
-    if (int16_t dot = FirstPosition(name, '.')) {
-        extension = SubText(name, dot, name.Length);
-        name.Length = (uint8_t)(dot - 1);
-    }
-    name = Truncated(name, 8);
-    extension = Truncated(extension, 4);
-    if (name.Length == 0) name = TextOf("*");
-    if (extension.Length == 0) {
-        extension = TextOf(".");
-        AppendChars(extension, ScanExtension);
-        extension = Truncated(extension, 4);
-    }
-    ScanPattern = directory;
-    AppendText(ScanPattern, name);
-    AppendText(ScanPattern, extension);
-    ScanPattern = Truncated(ScanPattern, ScanPatternLimit);
+    if (path.Length > ScanPatternLimit) path.Length = ScanPatternLimit;
+    uint8_t lastSlash = (uint8_t)LastPosition(path, '\\');
+    ScanPattern = path;
+    ScanPattern.Length = lastSlash < 67 ? lastSlash : 67;
+    const uint8_t* name = path.Chars + lastSlash;
+    uint8_t length = (uint8_t)(path.Length - lastSlash), nameLength = 0;
+    while (nameLength < length && name[nameLength] != '.') nameLength++;
+    AppendPart(ScanPattern, name, nameLength, 8, "*");
+    AppendPart(ScanPattern, name + nameLength, (uint8_t)(length - nameLength), 4, ".ttf");
+}
+
+FoundFile* ListingRoom() {
+    static FoundFile* room;
+    if (!room) room = (FoundFile*)DosAllocate((uint16_t)(sizeof(FoundFile) * FoundFilesRoom));
+    if (!room) RunTimeError(ErrorOutOfMemory, "ScanFontFiles");
+    return room;
 }
 
 void ScanFontFiles() {
+    FoundFiles = ListingRoom();
     FoundFileCount = 0;
     DosFoundEntry entry;
     uint16_t error = DosFindFirst(AsDosName(ScanPattern).Chars, ScanAttributeMask, &entry);
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
-        uint8_t length = 0;
-        while (length < FoundNameRoom && entry.Name[length] != 0) length++;
-        FoundFile* record = (FoundFile*)DosAllocate((uint16_t)(10 + length));
-        if (!record) RunTimeError(ErrorOutOfMemory, "ScanFontFiles");
-        record->Attr = entry.Attr;
-        record->Time = entry.Time;
-        record->Size = entry.Size;
-        record->NameLength = length;
-        for (uint8_t i = 0; i < length; i++) record->Name[i] = (uint8_t)entry.Name[i];
-        FoundFiles[FoundFileCount++] = record;
+        FoundFile& record = FoundFiles[FoundFileCount++];
+        record.Attr = entry.Attr;
+        record.Size = entry.Size;
+        record.NameLength = 0;
+        while (record.NameLength < FoundNameRoom && entry.Name[record.NameLength] != 0) {
+            record.Name[record.NameLength] = (uint8_t)entry.Name[record.NameLength];
+            record.NameLength++;
+        }
         error = DosFindNext(&entry);
     }
     // A search that fails (a read error in the directory) is no empty directory:
@@ -88,68 +85,63 @@ bool NameBefore(const FoundFile& a, const FoundFile& b) {
     return a.NameLength < b.NameLength;
 }
 
-void SortRange(int16_t l, int16_t r) {
-    int16_t i = l, j = r;
-    const FoundFile* pivot = FoundFiles[(l + r) / 2];
-    do {
-        while (NameBefore(*FoundFiles[i], *pivot)) i++;
-        while (NameBefore(*pivot, *FoundFiles[j])) j--;
-        if (i <= j) {
-            FoundFile* swap = FoundFiles[i];
-            FoundFiles[i] = FoundFiles[j];
-            FoundFiles[j] = swap;
-            i++;
-            j--;
+// Hoare's partition around the middle record; of the two parts the smaller is
+// sorted by a call and the larger here, so the calls nest at most about log2 of
+// the count deep whatever the names (a stack the size of the listing could not be).
+void SortRange(int l, int r) {
+    while (l < r) {
+        int i = l, j = r;
+        const FoundFile pivot = FoundFiles[(l + r) / 2];
+        do {
+            while (NameBefore(FoundFiles[i], pivot)) i++;
+            while (NameBefore(pivot, FoundFiles[j])) j--;
+            if (i <= j) {
+                FoundFile swap = FoundFiles[i];
+                FoundFiles[i] = FoundFiles[j];
+                FoundFiles[j] = swap;
+                i++;
+                j--;
+            }
+        } while (i <= j);
+        if (j - l < r - i) {
+            SortRange(l, j);
+            l = i;
+        } else {
+            SortRange(i, r);
+            r = j;
         }
-    } while (i <= j);
-    if (l < j) SortRange(l, j);
-    if (i < r) SortRange(i, r);
+    }
 }
 
 void SortFontFiles() {
-    if (FoundFileCount > 0) SortRange(0, (int16_t)(FoundFileCount - 1));
+    if (FoundFileCount > 0) SortRange(0, FoundFileCount - 1);
 }
 
 // One line of the listing: the base name right-aligned in 8 columns, the dot, the
-// extension left-aligned in 3, then the display name of a catalogue font. The
-// line is built in one text straight from the record (at most 8 + 1 + 3 bytes of
-// name and 5 of arrow, so no byte of it is cut).
+// extension left-aligned in 3, then the display name of a catalogue font (at most
+// 8 + 1 + 3 bytes of name and 5 of arrow, so no byte of it is cut).
 static void ListFoundFile(const FoundFile& file) {
     if (file.Attr & DosAttrDirectory) return;
+    ShortText name;
+    name.Length = file.NameLength;
+    __builtin_memcpy(name.Chars, file.Name, name.Length);
     uint8_t dot = 0;
-    while (dot < file.NameLength && file.Name[dot] != '.') dot++;
-    ShortText base;
-    base.Length = dot < 8 ? dot : 8;
-    __builtin_memcpy(base.Chars, file.Name, base.Length);
-    uint8_t extensionLength = dot < file.NameLength ? (uint8_t)(file.NameLength - dot - 1) : 0;
-    if (extensionLength > 3) extensionLength = 3;
-    ShortText line;
-    uint8_t* out = line.Chars;
-    __builtin_memset(out, ' ', 8 - base.Length);
-    out += 8 - base.Length;
-    __builtin_memcpy(out, base.Chars, base.Length);
-    out += base.Length;
-    *out++ = '.';
-    __builtin_memcpy(out, file.Name + dot + 1, extensionLength);
-    out += extensionLength;
-    __builtin_memset(out, ' ', 3 - extensionLength);
-    out += 3 - extensionLength;
-    __builtin_memcpy(out, " ==> ", 5);
-    line.Length = (uint8_t)(out + 5 - line.Chars);
-    int16_t row = FindFontByBase(base);
+    while (dot < name.Length && name.Chars[dot] != '.') dot++;
+    ShortText line = Spaces(8 - (dot < 8 ? dot : 8));
+    for (uint8_t i = 0; i < dot && line.Length < 8; i++) AppendChar(line, name.Chars[i]);
+    int row = FindFontByBase(SubText(line, 9 - (dot < 8 ? dot : 8), 8));
+    AppendChar(line, '.');
+    for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
+    while (line.Length < 12) AppendChar(line, ' ');
+    AppendChars(line, " ==> ");
     if (row > 0) {
-        AppendText(line, DisplayName(row));
+        AppendDisplayName(line, row);
         FontCatalogue[row].Found = true;
         FontCatalogue[row].ListedSize = file.Size;
     }
     WriteText(line);
     EndLine();
-    if (row == 0) {
-        ShortText name;
-        name.Length = file.NameLength;
-        __builtin_memcpy(name.Chars, file.Name, name.Length);
-        WriteErrorLine("", name, " is not one of the six fonts of this program: it is left alone");
-    }
+    if (row == 0) WriteErrorLine("", name, " is not one of the six fonts of this program: it is left alone");
 }
 
 void ListFontFiles() {
@@ -162,5 +154,5 @@ void ListFontFiles() {
         EndLine();
         return;
     }
-    for (int16_t i = 0; i < FoundFileCount; i++) ListFoundFile(*FoundFiles[i]);
+    for (int i = 0; i < FoundFileCount; i++) ListFoundFile(FoundFiles[i]);
 }

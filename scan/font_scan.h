@@ -7,29 +7,32 @@
 
 #include "text/short_text.h"
 
-const int16_t FoundFilesRoom = 512;
+const int FoundFilesRoom = 512;
 const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
-// One directory entry as the search reported it. Each record is allocated on its
-// own and sized to its name: 9 bytes of fixed fields, the length byte, then the
-// name's characters.
+// One directory entry as the search reported it: what the listing needs of it.
 struct __attribute__((packed)) FoundFile {
     uint8_t Attr;
-    uint32_t Time;
     uint32_t Size;
     uint8_t NameLength;
     uint8_t Name[FoundNameRoom];
 };
 
 extern ShortText ScanPattern;  // e.g. C:\FONTS\*.ttf
-extern FoundFile* FoundFiles[FoundFilesRoom];
-extern int16_t FoundFileCount;
+// The listing's records: FoundFileCount of them in ListingRoom.
+extern FoundFile* FoundFiles;
+extern int FoundFileCount;
+
+// The room of FoundFilesRoom records, taken from the heap at the first call and
+// the same from then on: a run lists once, and the uninstall, which does not list,
+// takes the heap for records of its own. No room is the runtime error 203.
+FoundFile* ListingRoom();
 
 void BuildScanPattern();
 void ScanFontFiles();
 void SortFontFiles();
-void SortRange(int16_t l, int16_t r);
+void SortRange(int l, int r);
 bool NameBefore(const FoundFile& a, const FoundFile& b);
 void ListFontFiles();
 

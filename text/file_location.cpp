@@ -60,57 +60,60 @@ bool FileExists(const ShortText& name) {
     RunTimeError(error, "FileExists");
 }
 
-// A candidate counts when its directory entry exists and is neither a directory
-// nor a volume label; the entry's attributes are read, the file is not opened.
-static bool IsFileEntry(const ShortText& candidate) {
+bool IsFile(const ShortText& name, const char* place) {
     uint8_t attr;
-    uint16_t error = DosGetAttributes(AsDosName(candidate).Chars, &attr);
+    uint16_t error = DosGetAttributes(AsDosName(name).Chars, &attr);
     if (SaysAbsent(error)) return false;
-    if (error) RunTimeError(error, "ResolveExisting");
+    if (error) RunTimeError(error, place);
     return (attr & (DosAttrDirectory | DosAttrVolume)) == 0;
+}
+
+uint16_t ExpandName(const ShortText& name, ShortText& full) {
+    char expanded[DosNameCapacity];
+    uint16_t error = DosExpandPath(AsDosName(name).Chars, expanded);
+    full.Length = 0;
+    AppendChars(full, expanded);
+    FoldText(full);
+    return error;
 }
 
 ShortText ResolveExisting(const ShortText& name) {
     ShortText candidate = name;
-    if (!IsFileEntry(candidate)) {
-        candidate = TextOf(".\\");
+    if (!IsFile(candidate, "ResolveExisting")) {
+        candidate.Length = 0;
+        AppendChars(candidate, ".\\");
         AppendText(candidate, name);
-        if (!IsFileEntry(candidate)) return TextOf("");
+        if (!IsFile(candidate, "ResolveExisting")) return EmptyText();
     }
     if (candidate.Length > ResolvedPathLimit) candidate.Length = ResolvedPathLimit;
-    char fullPath[DosNameCapacity];
-    uint16_t error = DosExpandPath(AsDosName(candidate).Chars, fullPath);
-    if (error) RunTimeError(error, "ResolveExisting");
-    return UpperText(TextOf(fullPath));
+    ShortText full;
+    if (uint16_t error = ExpandName(candidate, full)) RunTimeError(error, "ResolveExisting");
+    return full;
 }
 
-// The candidate of one PATH entry: the entry without one trailing "\", then
-// "\" and the name. Found: the candidate as formed.
-static bool TryPathEntry(ShortText entry, const ShortText& name, ShortText* found) {
+// The candidate of one PATH entry, made of the entry in place: the entry without
+// one trailing "\\", then "\\" and the name; true when it is there.
+static bool TryPathEntry(ShortText& entry, const ShortText& name) {
     if (entry.Length > 0 && entry.Chars[entry.Length - 1] == '\\') entry.Length--;
     AppendChar(entry, '\\');
     AppendText(entry, name);
-    if (!FileExists(entry)) return false;
-    *found = entry;
-    return true;
+    return FileExists(entry);
 }
 
 ShortText FindOnPath(const ShortText& name) {
     char value[ShortTextCapacity + 1];
     DosPathVariable(value, sizeof value);
-    ShortText path = TextOf(value);
-    ShortText entry = TextOf("");
-    ShortText found;
-    for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] == ';') {
-            if (TryPathEntry(entry, name, &found)) return found;
-            entry.Length = 0;
-        } else {
-            AppendChar(entry, path.Chars[i]);
+    ShortText entry = EmptyText();
+    for (const char* at = value;; at++) {
+        if (*at != ';' && *at != 0) {
+            AppendChar(entry, (uint8_t)*at);
+            continue;
         }
+        // The text after the last ";" is an entry only when it is not empty.
+        if ((*at == ';' || entry.Length > 0) && TryPathEntry(entry, name)) return entry;
+        if (*at == 0) break;
+        entry.Length = 0;
     }
-    // The text after the last ";" is an entry only when it is not empty.
-    if (entry.Length > 0 && TryPathEntry(entry, name, &found)) return found;
     if (FileExists(name)) return name;
-    return TextOf("");
+    return EmptyText();
 }

@@ -27,6 +27,15 @@ bool TakeFoundFile(const ShortText& name, uint16_t* handle);
 // A new run: no file is found (one a run that ended early left open is not closed).
 void ForgetFoundFile();
 
+// True when an entry of the name exists and is a file (neither a directory nor a
+// volume label), by its attributes; the file is not opened. No entry (file or path
+// not found) is false; a look that cannot tell ends the run at `place`.
+bool IsFile(const ShortText& name, const char* place);
+
+// The full path of `name` as DOS expands it (DosExpandPath), in capitals: 0, or
+// DOS's error (`full` is then empty). The file need not exist.
+uint16_t ExpandName(const ShortText& name, ShortText& full);
+
 // The full, upper-case path of an existing file (not a directory), else empty.
 ShortText ResolveExisting(const ShortText& name);
 

@@ -19,9 +19,15 @@ void AppendChar(ShortText& text, uint8_t c) {
     if (text.Length < ShortTextCapacity) text.Chars[text.Length++] = c;
 }
 
-void AppendText(ShortText& text, const ShortText& more) {
-    for (uint8_t i = 0; i < more.Length; i++) AppendChar(text, more.Chars[i]);
+// `count` bytes at the end of the text, as many as its room takes.
+static void AppendBytes(ShortText& text, const void* bytes, size_t count) {
+    size_t room = (size_t)(ShortTextCapacity - text.Length);
+    if (count > room) count = room;
+    __builtin_memcpy(text.Chars + text.Length, bytes, count);
+    text.Length = (uint8_t)(text.Length + count);
 }
+
+void AppendText(ShortText& text, const ShortText& more) { AppendBytes(text, more.Chars, more.Length); }
 
 void AppendChars(ShortText& text, const char* chars) {
     while (*chars) AppendChar(text, (uint8_t)*chars++);
@@ -47,32 +53,32 @@ __attribute__((noinline)) DosNameChars AsDosName(const ShortText& text) {
     return name;
 }
 
-int16_t FirstPosition(const ShortText& text, uint8_t c) {
+int FirstPosition(const ShortText& text, uint8_t c) {
     const void* at = __builtin_memchr(text.Chars, c, text.Length);
-    return at ? (int16_t)((const uint8_t*)at - text.Chars + 1) : 0;
+    return at ? (int)((const uint8_t*)at - text.Chars + 1) : 0;
 }
 
-int16_t LastPosition(const ShortText& text, uint8_t c) {
-    for (int16_t k = text.Length; k >= 1; k--)
+int LastPosition(const ShortText& text, uint8_t c) {
+    for (int k = text.Length; k >= 1; k--)
         if (text.Chars[k - 1] == c) return k;
     return 0;
 }
 
-ShortText SubText(const ShortText& text, int16_t from, int16_t to) {
+ShortText SubText(const ShortText& text, int from, int to) {
     ShortText result;
     result.Length = 0;
     if (from < 1) from = 1;
     if (to > text.Length) to = text.Length;
-    for (int16_t i = from; i <= to; i++) result.Chars[result.Length++] = text.Chars[i - 1];
+    if (from <= to) AppendBytes(result, text.Chars + from - 1, (size_t)(to - from + 1));
     return result;
 }
 
 // FindTextFrom on a pattern of `length` bytes.
-static int16_t FindBytesFrom(const uint8_t* pattern, uint16_t length, const ShortText& text, int16_t from) {
+static int FindBytesFrom(const uint8_t* pattern, uint16_t length, const ShortText& text, int from) {
     if (from < 1) from = 1;
     if (length == 0) return from;
     uint8_t first = FoldCase(pattern[0]);
-    for (int16_t start = from; start + (int16_t)length - 1 <= text.Length; start++) {
+    for (int start = from; start + length - 1 <= text.Length; start++) {
         if (FoldCase(text.Chars[start - 1]) != first) continue;
         uint16_t p = 1;
         while (p < length && FoldCase(pattern[p]) == FoldCase(text.Chars[start - 1 + p])) p++;
@@ -81,61 +87,71 @@ static int16_t FindBytesFrom(const uint8_t* pattern, uint16_t length, const Shor
     return 0;
 }
 
-int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from) {
+int FindTextFrom(const ShortText& pattern, const ShortText& text, int from) {
     return FindBytesFrom(pattern.Chars, pattern.Length, text, from);
 }
 
-int16_t FindText(const ShortText& pattern, const ShortText& text) {
+int FindText(const ShortText& pattern, const ShortText& text) {
     return FindTextFrom(pattern, text, 1);
 }
 
-int16_t FindText(const char* pattern, const ShortText& text) {
+int FindText(const char* pattern, const ShortText& text) {
     return FindBytesFrom((const uint8_t*)pattern, CharsLength(pattern), text, 1);
 }
 
+// Of two texts of one length, the one is found in the other only at its start, and
+// only when they are the same.
+bool SameTextFolded(const ShortText& a, const ShortText& b) { return a.Length == b.Length && FindText(a, b) == 1; }
+
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
-    for (uint8_t i = 0; i < result.Length; i++) result.Chars[i] = FoldCase(result.Chars[i]);
+    FoldText(result);
     return result;
 }
 
+void FoldText(ShortText& text) {
+    for (uint8_t i = 0; i < text.Length; i++) text.Chars[i] = FoldCase(text.Chars[i]);
+}
+
+// The rest moved down in place.
+void DropFirst(ShortText& text, uint8_t count) {
+    if (count > text.Length) count = text.Length;
+    text.Length = (uint8_t)(text.Length - count);
+    for (uint8_t i = 0; i < text.Length; i++) text.Chars[i] = text.Chars[i + count];
+}
+
 bool TrimAndTestLine(ShortText& line) {
-    int16_t first = 1;
-    while (first <= line.Length && line.Chars[first - 1] == ' ') first++;
-    if (first > line.Length) return false;
-    line.Length = (uint8_t)(line.Length - (first - 1));
-    __builtin_memmove(line.Chars, line.Chars + first - 1, line.Length);
+    uint8_t spaces = 0;
+    while (spaces < line.Length && line.Chars[spaces] == ' ') spaces++;
+    if (spaces == line.Length) return false;
+    DropFirst(line, spaces);
     return line.Chars[0] != ';';
 }
 
 void CutFromLast(ShortText& text, uint8_t c) {
-    if (int16_t last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
+    if (int last = LastPosition(text, c)) text.Length = (uint8_t)(last - 1);
 }
 
-void DropThroughFirst(ShortText& text, uint8_t c) {
-    if (int16_t first = FirstPosition(text, c)) text = SubText(text, (int16_t)(first + 1), text.Length);
-}
+void DropThroughFirst(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)FirstPosition(text, c)); }
 
-void DropThroughLast(ShortText& text, uint8_t c) {
-    text = SubText(text, (int16_t)(LastPosition(text, c) + 1), text.Length);
-}
+void DropThroughLast(ShortText& text, uint8_t c) { DropFirst(text, (uint8_t)LastPosition(text, c)); }
 
-ShortText ZeroPadded(int16_t value, int16_t width) {
+ShortText ZeroPadded(int value, int width) {
     ShortText result;
     if (value < 0) value = 0;
     if (width < 0) width = 0;
     if (width > ShortTextCapacity) width = ShortTextCapacity;
     result.Length = (uint8_t)width;
-    for (int16_t i = width; i >= 1; i--) {
+    for (int i = width; i >= 1; i--) {
         result.Chars[i - 1] = (uint8_t)('0' + value % 10);
-        value = (int16_t)(value / 10);
+        value = value / 10;
     }
     return result;
 }
 
-ShortText Spaces(int16_t n) {
+ShortText Spaces(int n) {
     ShortText spaces;
-    spaces.Length = 0;
-    for (int16_t i = 0; i < n; i++) AppendChar(spaces, ' ');
+    spaces.Length = n < 1 ? 0 : n > ShortTextCapacity ? ShortTextCapacity : (uint8_t)n;
+    __builtin_memset(spaces.Chars, ' ', spaces.Length);
     return spaces;
 }

@@ -26,11 +26,18 @@ uint8_t CharsLength(const char* chars);
 
 // Building texts.
 ShortText TextOf(const char* chars);  // from NUL-terminated bytes
+inline ShortText EmptyText() {
+    ShortText text;
+    text.Length = 0;
+    return text;
+}
 void AppendText(ShortText& text, const ShortText& more);
 void AppendChars(ShortText& text, const char* chars);
 void AppendChar(ShortText& text, uint8_t c);
 bool SameText(const ShortText& a, const ShortText& b);  // same length and bytes
 bool SameText(const ShortText& a, const char* b);
+// Same length, and the same bytes with ASCII letters compared without regard to case.
+bool SameTextFolded(const ShortText& a, const ShortText& b);
 // Copies the text as NUL-terminated bytes, cut to fit `capacity`.
 void CopyToChars(const ShortText& text, char* out, uint16_t capacity);
 
@@ -41,26 +48,29 @@ struct DosNameChars {
 DosNameChars AsDosName(const ShortText& text);
 
 // Position of the first / the last occurrence of `c`; 0 when there is none.
-int16_t FirstPosition(const ShortText& text, uint8_t c);
-int16_t LastPosition(const ShortText& text, uint8_t c);
+int FirstPosition(const ShortText& text, uint8_t c);
+int LastPosition(const ShortText& text, uint8_t c);
 
 // The characters from position `from` to `to`, both included; empty when from > to.
 // Positions outside the text are clamped to it.
-ShortText SubText(const ShortText& text, int16_t from, int16_t to);
+ShortText SubText(const ShortText& text, int from, int to);
 
 // Position of the first occurrence of `pattern` at or after `from`, ASCII letters
 // compared without regard to case; 0 when there is none. An empty pattern gives
 // `from` itself. A start below 1 counts as 1.
-int16_t FindTextFrom(const ShortText& pattern, const ShortText& text, int16_t from);
-int16_t FindText(const ShortText& pattern, const ShortText& text);
-int16_t FindText(const char* pattern, const ShortText& text);
+int FindTextFrom(const ShortText& pattern, const ShortText& text, int from);
+int FindText(const ShortText& pattern, const ShortText& text);
+int FindText(const char* pattern, const ShortText& text);
 
 ShortText UpperText(const ShortText& text);
+void FoldText(ShortText& text);  // the same, in place
 
 // Removes the leading spaces of an INI line; true when it then carries anything
 // but a ";" comment. A blank line is left exactly as it was.
 bool TrimAndTestLine(ShortText& line);
 
+// Removes the first `count` characters (at most the text's length).
+void DropFirst(ShortText& text, uint8_t count);
 // Removes the last occurrence of `c` and everything after it.
 void CutFromLast(ShortText& text, uint8_t c);
 // Removes everything up to and including the first occurrence of `c`.
@@ -71,9 +81,9 @@ void DropThroughLast(ShortText& text, uint8_t c);
 // The decimal digits of `value` in exactly `width` characters with leading zeros;
 // digits that do not fit are dropped. A negative value counts as 0, a negative
 // width as 0.
-ShortText ZeroPadded(int16_t value, int16_t width);
+ShortText ZeroPadded(int value, int width);
 
 // `n` spaces (none for n below 1, at most 255).
-ShortText Spaces(int16_t n);
+ShortText Spaces(int n);
 
 #endif

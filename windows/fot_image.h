@@ -15,13 +15,13 @@ const uint16_t FotPathSlotSize = 128;
 // The bytes of one .FOT file and how many of them the file holds.
 struct FotImage {
     uint8_t Bytes[FotImageSize];
-    int16_t Length;
+    int Length;
 };
 
 // Fills file offsets 0 to Length - 1 with the fixed content of catalogue row
 // `index` (1 to 6), the path slot aside, and sets Length. Any other index
 // changes nothing.
-void BuildFotImage(int16_t index, FotImage& image);
+void BuildFotImage(int index, FotImage& image);
 
 // Puts the path (at most 127 characters; a longer one is cut) in the path slot,
 // zero bytes after it up to the slot's end. No byte outside the slot changes.

@@ -16,6 +16,7 @@
 #include "model/run_state.h"
 #include "platform/platform.h"
 #include "text/console.h"
+#include "text/file_location.h"
 #include "text/run_error.h"
 #include "windows/fot_image.h"
 #include "windows/win_ini_fonts.h"
@@ -31,24 +32,30 @@ enum class FileFate : uint8_t {
     KeptUnknown,  // a .TTF that no record says the installation wrote
 };
 
-static FileFate Fates[CatalogueRoom + 1][2];
-static bool StillNamed[CatalogueRoom + 1][2];  // a [fonts] entry that stays names it
+// The files the uninstall looks at, by slot: 2 * row + file (TtfFile or FotFile)
+// for the catalogue's rows 1 to FontCount, from FirstSlot to SlotsEnd().
+const int FirstSlot = 2;
+static int SlotsEnd() { return 2 * (FontCount + 1); }
+static FileFate Fates[2 * (CatalogueRoom + 1)];
+static bool StillNamed[2 * (CatalogueRoom + 1)];  // a [fonts] entry that stays names it
 // The record goes when nothing it names stays; else it is written anew with only
 // the files that stay named (so that a later uninstall finds them, and no line it
 // named, which may now be one of the user's of the same form, is taken then).
 static bool RecordGoes, RecordRewritten, DirectoryGoes;
+static int DeletionsDue;  // the files that go, the record among them
 static ShortText FullDirectory;  // FontDirectory expanded: drive, path from the root, capitals
 static Digest SearchRead;        // WIN.INI as the search read it
 
-static ShortText FileOf(int16_t row, uint8_t file) { return FontFileIn(FontDirectory, row, file); }
+static ShortText FileOf(int slot) { return FontFileIn(FontDirectory, slot / 2, (uint8_t)(slot % 2)); }
+static RecordedFile& RecordedFileOf(int slot) { return RecordedFiles[slot / 2][slot % 2]; }
 
 // The row of the installer's entry that `line` (read in a [fonts] body) is and
 // that the uninstall takes out, or 0. A line longer than 255 bytes is no entry the
 // installer wrote.
-static int16_t RemovableRow(const TextFile& file, const ShortText& line) {
+static int RemovableRow(const TextFile& file, const ShortText& line) {
     ShortText work = line;
     if (file.TailPending || !TrimAndTestLine(work)) return 0;
-    int16_t row = RowOfFontsEntry(work, FontDirectory);
+    int row = RowOfFontsEntry(work, FontDirectory);
     if (!RecordFound || RecordedEntries[row]) return row;
     if (row > 0) UnrecordedLinesStay = true;
     return 0;
@@ -65,33 +72,27 @@ static void NoteNamedFiles(const ShortText& line) {
     ShortText value = line;
     DropThroughFirst(value, '=');
     while (value.Length > 0 && IsBlank(value.Chars[value.Length - 1])) value.Length--;
-    int16_t first = 1;
-    while (first <= value.Length && IsBlank(value.Chars[first - 1])) first++;
-    value = SubText(value, first, value.Length);
-    int16_t cut = 0;
-    for (int16_t k = 1; k <= value.Length; k++)
+    uint8_t first = 0, cut = 0;
+    while (first < value.Length && IsBlank(value.Chars[first])) first++;
+    DropFirst(value, first);
+    for (uint8_t k = 1; k <= value.Length; k++)
         if (value.Chars[k - 1] == '\\' || value.Chars[k - 1] == '/' || value.Chars[k - 1] == ':') cut = k;
-    uint8_t file;
-    int16_t row = RowOfFontFile(SubText(value, (int16_t)(cut + 1), value.Length), &file);
-    if (row == 0) return;
     ShortText path = value;
-    bool absolute = (value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/';
-    if (!absolute) {
-        path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
-        AppendText(path, value);
-    }
-    char expanded[DosNameCapacity];
-    if (cut == 0 || DosExpandPath(AsDosName(path).Chars, expanded) != 0 ||
-        SameText(FontFileIn(FullDirectory, row, file), UpperText(TextOf(expanded))))
-        StillNamed[row][file] = true;
+    DropFirst(path, cut);
+    uint8_t file;
+    int row = RowOfFontFile(path, &file);
+    if (row == 0) return;
+    path = DirectoryPart(FontDirectory);  // WIN.INI's directory, with its "\"
+    if ((value.Length >= 2 && value.Chars[1] == ':') || value.Chars[0] == '\\' || value.Chars[0] == '/')
+        path.Length = 0;  // the value is absolute
+    AppendText(path, value);
+    if (cut == 0 || ExpandName(path, value) != 0 || SameText(FontFileIn(FullDirectory, row, file), value))
+        StillNamed[2 * row + file] = true;
 }
 
 void FindWindowsRemovals(TextFile& winIni) {
     __builtin_memset(StillNamed, 0, sizeof StillNamed);
-    char fullDirectory[DosNameCapacity];
-    uint16_t error = DosExpandPath(AsDosName(FontDirectory).Chars, fullDirectory);
-    if (error) RunTimeError(error, "ResolveExisting");
-    FullDirectory = UpperText(TextOf(fullDirectory));
+    if (uint16_t error = ExpandName(FontDirectory, FullDirectory)) RunTimeError(error, "ResolveExisting");
     WriteChars("Reading your ");
     WriteText(WinIniPath);
     WriteLine(" file ..");
@@ -100,23 +101,24 @@ void FindWindowsRemovals(TextFile& winIni) {
     ShortText line;
     while (ReadFontsLine(winIni, walk, line)) {
         if (!walk.InBody) continue;
-        int16_t row = RemovableRow(winIni, line);
-        if (row == 0) {
-            if (!winIni.TailPending) NoteNamedFiles(line);
-            continue;
+        if (int row = RemovableRow(winIni, line)) {
+            FontCatalogue[row].Removable = true;
+            WindowsChangeDue = true;
+        } else if (!winIni.TailPending) {
+            NoteNamedFiles(line);
         }
-        FontCatalogue[row].Removable = true;
-        WindowsChangeDue = true;
     }
     ReadToTheEnd(winIni);
     SearchRead = winIni.Taken;
 }
 
 // What becomes of one file, with a record or without.
-static FileFate FateOf(int16_t row, uint8_t file) {
-    ShortText path = FileOf(row, file);
-    if (RecordFound && !RecordedFiles[row][file].Named) return FileFate::Absent;
-    if (!FileToRemove(path, "DeleteFile")) return FileFate::Absent;
+static FileFate FateOf(int slot) {
+    const RecordedFile& recorded = RecordedFileOf(slot);
+    uint8_t file = (uint8_t)(slot % 2);
+    ShortText path = FileOf(slot);
+    if (RecordFound && !recorded.Named) return FileFate::Absent;
+    if (!IsFile(path, "DeleteFile")) return FileFate::Absent;
     if (!RecordFound && file == TtfFile) return FileFate::KeptUnknown;
     Digest digest;
     uint16_t error = DigestFile(AsDosName(path).Chars, digest);
@@ -124,18 +126,18 @@ static FileFate FateOf(int16_t row, uint8_t file) {
     FileSums held = SumsOf(digest);
     // A .FOT is the installer's too when it holds the first bytes of what the
     // installer writes there (a write a power cut stopped): it names nothing whole.
-    bool written = (RecordFound && SameSums(held, RecordedFiles[row][file].Sums)) || held.Size == 0 ||
-                   (file == FotFile && SameSums(held, FotFileSums(row, FileOf(row, TtfFile), held.Size)));
+    bool written = (RecordFound && SameSums(held, recorded.Sums)) || held.Size == 0 ||
+                   (file == FotFile && SameSums(held, FotFileSums(slot / 2, FileOf(slot - 1), held.Size)));
     if (!written) return FileFate::KeptChanged;
-    return StillNamed[row][file] ? FileFate::KeptNamed : FileFate::Deleted;
+    return StillNamed[slot] ? FileFate::KeptNamed : FileFate::Deleted;
 }
 
 static bool IsFileToDelete(const char* name) {
     ShortText entry = TextOf(name);
     if (RecordGoes && SameText(entry, RecordName)) return true;
     uint8_t file;
-    int16_t row = RowOfFontFile(entry, &file);
-    return row > 0 && Fates[row][file] == FileFate::Deleted;
+    int row = RowOfFontFile(entry, &file);
+    return row > 0 && Fates[2 * row + file] == FileFate::Deleted;
 }
 
 // True when the directory holds nothing but the files to delete, and is not the
@@ -143,7 +145,7 @@ static bool IsFileToDelete(const char* name) {
 static bool DirectoryGoesToo() {
     char current[DosNameCapacity];
     DosCurrentDirectory(current);
-    if (SameText(UpperText(TextOf(current)), FullDirectory)) return false;
+    if (SameTextFolded(TextOf(current), FullDirectory)) return false;
     ShortText pattern = FontDirectory;
     AppendChars(pattern, "\\*.*");
     const uint8_t everything = DosAttrHidden | DosAttrSystem | DosAttrDirectory;
@@ -156,29 +158,32 @@ static bool DirectoryGoesToo() {
     return error == DosErrorNoMoreFiles;
 }
 
+// A .TTF that would go stays where its .FOT (the slot after it) stays.
 void PlanFileRemovals() {
     bool named = false;  // a file the record names stays while an entry names it
-    for (int16_t row = 1; row <= FontCount; row++) {
-        for (uint8_t file = TtfFile; file <= FotFile; file++) Fates[row][file] = FateOf(row, file);
-        FileFate fot = Fates[row][FotFile];
-        if (Fates[row][TtfFile] == FileFate::Deleted && fot != FileFate::Deleted && fot != FileFate::Absent)
-            Fates[row][TtfFile] = FileFate::KeptWithFot;
-        for (FileFate fate : Fates[row])
-            if (fate == FileFate::KeptNamed || fate == FileFate::KeptWithFot) named = true;
-        for (FileFate fate : Fates[row])
-            if (fate == FileFate::Deleted) FontFilesDue = true;
+    DeletionsDue = 0;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        Fates[slot] = FateOf(slot);
+        FileFate fot = Fates[slot];
+        if (slot % 2 == FotFile && Fates[slot - 1] == FileFate::Deleted && fot != FileFate::Deleted &&
+            fot != FileFate::Absent)
+            Fates[slot - 1] = FileFate::KeptWithFot;
+    }
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        if (Fates[slot] == FileFate::KeptNamed || Fates[slot] == FileFate::KeptWithFot) named = true;
+        if (Fates[slot] == FileFate::Deleted) DeletionsDue++;
     }
     RecordGoes = RecordFound && !named && !UnrecordedLinesStay;
     RecordRewritten = RecordFound && !RecordGoes;
+    if (RecordGoes) DeletionsDue++;
     DirectoryGoes = DirectoryGoesToo();
-    if (RecordGoes || DirectoryGoes) FontFilesDue = true;
+    if (DeletionsDue > 0 || DirectoryGoes) FontFilesDue = true;
 }
 
 void CheckWindowsRemovals() {
     if (WindowsChangeDue) CheckSafeFile(WinIniPath, SafeWriteRule::ReplaceExisting);
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] == FileFate::Deleted) CheckRemovableFile(FileOf(row, file));
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] == FileFate::Deleted) CheckRemovableFile(FileOf(slot));
     if (RecordGoes) CheckRemovableFile(RecordPath());
     if (RecordRewritten) CheckSafeFile(RecordPath(), SafeWriteRule::InPlaceWhenNew);
 }
@@ -193,12 +198,11 @@ void AnnounceFileRemovals() {
     static const char* const KeptBecause[] = {
         nullptr, nullptr, ": not the file this program wrote", ": WIN.INI still names it",
         ": its .FOT file stays", ": no record says this program wrote it"};
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++) {
-            FileFate fate = Fates[row][file];
-            if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(row, file), "");
-            else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(row, file), KeptBecause[(int)fate]);
-        }
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++) {
+        FileFate fate = Fates[slot];
+        if (fate == FileFate::Deleted) WritePathLine("Going to delete  ", FileOf(slot), "");
+        else if (fate != FileFate::Absent) WritePathLine("Keeping  ", FileOf(slot), KeptBecause[(int)fate]);
+    }
     if (RecordGoes) WritePathLine("Going to delete  ", RecordPath(), "");
     if (RecordRewritten) WritePathLine("Going to rewrite  ", RecordPath(), ": it names only what stays");
     if (DirectoryGoes) WritePathLine("Going to remove  ", FontDirectory, "");
@@ -225,30 +229,27 @@ void RemoveFontsFromWindows() {
 }
 
 // One file deleted, counted, and a stop point after it.
-static void DeleteOne(const ShortText& path, int16_t& deleted, int16_t due) {
+static void DeleteOne(const ShortText& path, int& deleted) {
     WritePathLine("Deleting  ", path, "");
     RemoveFile(path, "DeleteFile");
-    NoteFilesDeleted(++deleted, due, FontDirectory);
+    NoteFilesDeleted(++deleted, DeletionsDue, FontDirectory);
     StopHereOnBreak();
 }
 
 // True when a file the record names, which the plan found absent, is there after
 // all (a look that failed): the record must stay to name it.
 static bool RecordedFileAppeared() {
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (RecordedFiles[row][file].Named && Fates[row][file] == FileFate::Absent &&
-                FileToRemove(FileOf(row, file), "DeleteFile"))
-                return true;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (RecordedFileOf(slot).Named && Fates[slot] == FileFate::Absent && IsFile(FileOf(slot), "DeleteFile"))
+            return true;
     return false;
 }
 
 // The record with only the files that stay named, as the installation wrote them.
 static void RewriteRecord() {
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] != FileFate::KeptNamed && Fates[row][file] != FileFate::KeptWithFot)
-                RecordedFiles[row][file].Named = false;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] != FileFate::KeptNamed && Fates[slot] != FileFate::KeptWithFot)
+            RecordedFileOf(slot).Named = false;
     WriteChars("Rewriting ");
     WriteText(RecordPath());
     WriteChars(" .. ");
@@ -261,18 +262,14 @@ static void RewriteRecord() {
 }
 
 void DeleteFontFiles() {
-    int16_t due = RecordGoes ? 1 : 0, deleted = 0;
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (FileFate fate : Fates[row])
-            if (fate == FileFate::Deleted) due++;
-    for (int16_t row = 1; row <= FontCount; row++)
-        for (uint8_t file = TtfFile; file <= FotFile; file++)
-            if (Fates[row][file] == FileFate::Deleted) DeleteOne(FileOf(row, file), deleted, due);
+    int deleted = 0;
+    for (int slot = FirstSlot; slot < SlotsEnd(); slot++)
+        if (Fates[slot] == FileFate::Deleted) DeleteOne(FileOf(slot), deleted);
     if (RecordGoes && RecordedFileAppeared()) {
         WritePathLine("Keeping  ", RecordPath(), ": a file it names is there after all");
         return;
     }
-    if (RecordGoes) DeleteOne(RecordPath(), deleted, due);
+    if (RecordGoes) DeleteOne(RecordPath(), deleted);
     if (RecordRewritten) RewriteRecord();
     if (!DirectoryGoes) return;
     if (!RemoveDirectoryWhenEmpty(FontDirectory, "RemoveDirectory")) {

@@ -28,10 +28,11 @@ static uint16_t CodeSegment() {
 }
 
 // The vector as segment (high word) and offset (low word), read from the interrupt
-// table at 0000:0000 (as function 35h would give it, without a DOS call).
+// table at 0000:0000 as one double word (as function 35h would give it, without a
+// DOS call).
 static uint32_t GetVector(uint8_t number) {
-    uint32_t vector = 0;
-    for (int i = 3; i >= 0; i--) vector = vector << 8 | PeekFar(0, (uint16_t)(number * 4 + i));
+    uint32_t vector;
+    asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%2), %0" : "=r"(vector) : "r"(0), "b"((uint16_t)(number * 4)));
     return vector;
 }
 
@@ -133,9 +134,9 @@ static bool AskRetry() {
 // too, so it is never answered: Fail when DOS allows it (the failing call then
 // returns an error, which ends the run with its runtime error), else Retry, and
 // Ignore only when DOS allows nothing else.
-// Called from the handler's assembly entry with its arguments on the stack, whatever
-// register convention the rest of the program is built with.
-extern "C" __attribute__((regparm(0))) uint8_t CriticalErrorAnswer(uint16_t ax, uint16_t di,
+// Called from the handler's assembly entry with its arguments on the stack, which
+// the caller takes away, whatever convention the rest of the program is built with.
+extern "C" __attribute__((regparm(0), cdecl)) uint8_t CriticalErrorAnswer(uint16_t ax, uint16_t di,
                                                                   uint16_t si, uint16_t bp) {
     uint8_t kind = (uint8_t)(ax >> 8);
     bool retry = false;

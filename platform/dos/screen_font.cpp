@@ -25,11 +25,14 @@ static void CallVideo(VideoRegisters& r) {
                  : "memory");
 }
 
-// Function 1110h: the glyphs of the 27 letters, `height` lines each, from
-// segment:offset into font block 0; the CRTC follows the height.
-static void LoadLetters(uint16_t segment, uint16_t offset, uint8_t height) {
-    VideoRegisters r = {.ax = 0x1110, .bx = (uint16_t)(height << 8), .cx = HebrewLetterCount,
-                        .dx = HebrewFirstCode, .segment = segment, .offset = offset};
+// Function 1110h: the glyphs of `count` letters from code `first`, `height` lines
+// each, from `lines` in the program's data into font block 0; the CRTC follows the
+// height.
+static void LoadLetters(uint8_t first, uint8_t count, const uint8_t* lines, uint8_t height) {
+    uint16_t dataSegment;
+    asm("movw %%ds, %0" : "=r"(dataSegment));
+    VideoRegisters r = {.ax = 0x1110, .bx = (uint16_t)(height << 8), .cx = count, .dx = first,
+                        .segment = dataSegment, .offset = Near(lines)};
     CallVideo(r);
 }
 
@@ -64,16 +67,15 @@ void LoadHebrewGlyphs() {
     if (!EgaOrVga() || !TextMode()) return;
     uint8_t height = PeekFar(0x40, 0x85);  // the BIOS's character height
     if (height != 16 && height != 14 && height != 8) return;
-    // 16 lines: the table as it is; 14 or 8: made from it on the stack, where it is
-    // needed only this once (the first Hebrew letter comes early, the stack shallow).
-    uint8_t table[HebrewLetterCount * 14];
-    const uint8_t* lines = HebrewGlyphTable16();
-    if (height != 16) {
-        for (uint8_t letter = 0; letter < HebrewLetterCount; letter++)
-            HebrewGlyphLines(letter, height, &table[letter * height]);
-        lines = table;
+    // 16 lines: the table as it is, in one call; 14 or 8: each letter made from it
+    // and loaded on its own, so that the stack holds the lines of one letter.
+    if (height == 16) {
+        LoadLetters(HebrewFirstCode, HebrewLetterCount, HebrewGlyphTable16(), height);
+        return;
     }
-    uint16_t dataSegment;
-    asm("movw %%ds, %0" : "=r"(dataSegment));
-    LoadLetters(dataSegment, Near(lines), height);
+    uint8_t lines[14];
+    for (uint8_t letter = 0; letter < HebrewLetterCount; letter++) {
+        HebrewGlyphLines(letter, height, lines);
+        LoadLetters((uint8_t)(HebrewFirstCode + letter), 1, lines, height);
+    }
 }

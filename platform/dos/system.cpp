@@ -42,15 +42,13 @@ uint16_t DosOwnPath(char* out, uint16_t capacity) {
 }
 
 uint16_t DosPathVariable(char* out, uint16_t capacity) {
+    static const char Name[] = "PATH=";
     uint16_t env = EnvironmentSegment();
-    uint16_t offset = 0;
-    while (PeekFar(env, offset) != 0) {
-        if (PeekFar(env, offset) == 'P' && PeekFar(env, (uint16_t)(offset + 1)) == 'A' &&
-            PeekFar(env, (uint16_t)(offset + 2)) == 'T' && PeekFar(env, (uint16_t)(offset + 3)) == 'H' &&
-            PeekFar(env, (uint16_t)(offset + 4)) == '=')
-            return CopyFromEnvironment((uint16_t)(offset + 5), out, capacity);
-        while (PeekFar(env, offset) != 0) offset++;
-        offset++;
+    for (uint16_t offset = 0; PeekFar(env, offset) != 0; offset++) {
+        uint16_t k = 0;
+        while (Name[k] && PeekFar(env, (uint16_t)(offset + k)) == Name[k]) k++;
+        if (!Name[k]) return CopyFromEnvironment((uint16_t)(offset + k), out, capacity);
+        while (PeekFar(env, offset) != 0) offset++;  // to the end of this string
     }
     out[0] = 0;
     return 0;

@@ -35,6 +35,7 @@ void DriveTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Root = pattern;
     HostResetDrives();
+    HostResetMemory();  // the heap as a run finds it (the listing's room, once taken, stays)
     ASSERT_TRUE(HostMapDrive('C', Root));
     MakeDir("FONTS");
     ASSERT_TRUE(HostSetCurrentDirectory("C:\\FONTS"));

@@ -30,7 +30,7 @@ FoundFile Record(const std::string& name, uint8_t attr = DosAttrArchive) {
     return f;
 }
 
-std::string NameOf(const FoundFile* f) { return std::string((const char*)f->Name, f->NameLength); }
+std::string NameOf(const FoundFile& f) { return std::string((const char*)f.Name, f.NameLength); }
 
 // Bytes compared as unsigned values; a name that is a prefix of another comes first.
 bool ReferenceBefore(const std::string& a, const std::string& b) {
@@ -93,7 +93,8 @@ protected:
     void Load(const std::vector<std::string>& names) {
         Records.clear();
         for (const std::string& name : names) Records.push_back(Record(name));
-        for (size_t i = 0; i < Records.size(); i++) FoundFiles[i] = &Records[i];
+        FoundFiles = ListingRoom();
+        for (size_t i = 0; i < Records.size(); i++) FoundFiles[i] = Records[i];
         FoundFileCount = (int16_t)Records.size();
     }
     std::vector<std::string> Listed() const {
@@ -257,11 +258,11 @@ TEST_F(ListingTest, ScanRecordsAndTheLimitOf512) {
     SortFontFiles();
     ASSERT_EQ(FoundFileCount, 2);
     EXPECT_EQ(NameOf(FoundFiles[0]), "NTEXTMON.TTF");
-    EXPECT_EQ(FoundFiles[0]->Size, 1234u);
-    EXPECT_EQ(FoundFiles[0]->Attr & DosAttrDirectory, 0);
-    EXPECT_EQ(FoundFiles[0]->Attr & DosAttrReadOnly, DosAttrReadOnly);
+    EXPECT_EQ(FoundFiles[0].Size, 1234u);
+    EXPECT_EQ(FoundFiles[0].Attr & DosAttrDirectory, 0);
+    EXPECT_EQ(FoundFiles[0].Attr & DosAttrReadOnly, DosAttrReadOnly);
     EXPECT_EQ(NameOf(FoundFiles[1]), "X.TTF");
-    EXPECT_EQ(FoundFiles[1]->Attr & DosAttrDirectory, DosAttrDirectory);
+    EXPECT_EQ(FoundFiles[1].Attr & DosAttrDirectory, DosAttrDirectory);
 
     for (int i = 0; i < 530; i++) WriteFile("FONTS/F" + std::to_string(i) + ".TTF", "");
     ScanFontFiles();
