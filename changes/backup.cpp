@@ -33,7 +33,7 @@ ShortText NextBackupName(const ShortText& path, const ShortText& taken) {
 // is the digest of what was read before it, the lines go in normal form one by
 // one, and every byte sent goes into `sent` too.
 static bool CopyInNormalForm(TextFile& from, SafeFile& to, Digest& sent) {
-    TextRun run;
+    TextRun run = {};  // set by each Run taken (the compiler cannot tell)
     uint8_t last = '\n';  // the last byte sent (as if after a line end, at the start)
     NormalText next;
     while ((next = TakeNormalText(from, run)) == NormalText::Run) {
