@@ -49,8 +49,10 @@ PROGRAM = 'FONTS\\QORVAL.EXE'
 FAULTS, _ = calls.read_table()
 # A read reports less than the file holds where a file the run wrote is read back
 # (the disk kept less than it was given), and where a font the run copies is read
-# (its listing gave its size); on DOS a read of any other file comes back short
-# only at its end, so there a short read is a shorter file, no fault.
+# (its listing gave its size: a .TTF outside the font directory); on DOS a read of
+# any other file comes back short only at its end, so there a short read is a
+# shorter file, no fault (a font of the font directory that reads shorter than the
+# record says is not the installation's, and stays).
 READ_CALLS = ('DosRead', 'DosReadIntoBlock')
 REFUSED_FAULT = 120  # the layer's exit code for a fault the call cannot take
 LISTED_FONT = re.compile(rb'^ *([A-Z0-9_]+\.TTF) ==> ', re.M)
@@ -241,7 +243,8 @@ def faults_at(trace):
         if name in READ_CALLS:
             words = argument.split()
             read = words[1].upper() if len(words) >= 3 else ''
-            if read not in created and not read.endswith('.TTF'):
+            copied = read.endswith('.TTF') and judge.FONT_DIRECTORY not in read
+            if read not in created and not copied:
                 faults = [f for f in faults if f != 'short']
         if name == 'DosCreateNew':
             created.add(argument.upper())

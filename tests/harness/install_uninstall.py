@@ -225,6 +225,20 @@ def hostile_record(before, after, consoles):
     return same_but(before, after)
 
 
+@case('a font in WEBFONTS changed by the user after the installation',
+      edit=lambda t: edited(t, 'WINDOWS\\WEBFONTS\\NTEXTMON.TTF', lambda f: f + b'mine'))
+def changed_font(before, after, consoles):
+    # The user's font stays, and with it WEBFONTS; the record goes (it named the
+    # installation's bytes, which are not there), and all else is as before.
+    font = 'WINDOWS\\WEBFONTS\\NTEXTMON.TTF'
+    problems = same_but(before, after, paths=[font, 'WINDOWS\\WEBFONTS'])
+    if after.get(font) is None or not after[font].data.endswith(b'mine'):
+        problems.append('the user\'s changed %s is not kept' % font)
+    if b'NTEXTMON.TTF: not the file this program wrote' not in consoles[1]:
+        problems.append('the plan does not say why the font stays')
+    return problems
+
+
 @case('a read-only font file in WEBFONTS', refused=5,
       edit=lambda t: read_only(t, 'WINDOWS\\WEBFONTS\\NTEXTMON.TTF'))
 def read_only_font(before, after, consoles):
