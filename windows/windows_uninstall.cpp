@@ -75,7 +75,7 @@ static void NoteNamedFiles(const ShortText& line) {
     uint8_t first = 0, cut = 0;
     while (first < value.Length && IsBlank(value.Chars[first])) first++;
     DropFirst(value, first);
-    for (uint8_t k = 1; k <= value.Length; k++)
+    for (int k = 1; k <= value.Length; k++)
         if (value.Chars[k - 1] == '\\' || value.Chars[k - 1] == '/' || value.Chars[k - 1] == ':') cut = k;
     ShortText path = value;
     DropFirst(path, cut);
