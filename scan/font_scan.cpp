@@ -57,6 +57,21 @@ FoundFile* ListingRoom() {
     return room;
 }
 
+// The length of the record's name, up to its first NUL.
+static uint8_t NameLengthOf(const FoundFile& file) {
+    uint8_t length = 0;
+    while (length < FoundNameRoom && file.Name[length] != 0) length++;
+    return length;
+}
+
+int CatalogueRowOf(const FoundFile& file) {
+    if (file.Attr & DosAttrDirectory) return 0;
+    ShortText base = EmptyText();
+    for (uint8_t i = 0; i < FoundNameRoom && file.Name[i] != 0 && file.Name[i] != '.' && base.Length < 8; i++)
+        AppendChar(base, file.Name[i]);
+    return FindFontByBase(base);
+}
+
 void ScanFontFiles() {
     FoundFiles = ListingRoom();
     FoundFileCount = 0;
@@ -65,12 +80,11 @@ void ScanFontFiles() {
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
         FoundFile& record = FoundFiles[FoundFileCount++];
         record.Attr = entry.Attr;
-        record.Size = entry.Size;
-        record.NameLength = 0;
-        while (record.NameLength < FoundNameRoom && entry.Name[record.NameLength] != 0) {
-            record.Name[record.NameLength] = (uint8_t)entry.Name[record.NameLength];
-            record.NameLength++;
-        }
+        uint8_t length = 0;
+        for (; length < FoundNameRoom && entry.Name[length] != 0; length++) record.Name[length] = (uint8_t)entry.Name[length];
+        __builtin_memset(record.Name + length, 0, FoundNameRoom - length);
+        int row = CatalogueRowOf(record);
+        if (row > 0) FontCatalogue[row].ListedSize = entry.Size;
         error = DosFindNext(&entry);
     }
     // A search that fails (a read error in the directory) is no empty directory:
@@ -78,11 +92,12 @@ void ScanFontFiles() {
     if (error != 0 && !SaysAbsent(error)) RunTimeError(error, "ScanFontFiles");
 }
 
+// The padded names byte by byte: a name that is the start of another has a NUL
+// where the other goes on, so it comes first.
 bool NameBefore(const FoundFile& a, const FoundFile& b) {
-    uint8_t shorter = a.NameLength < b.NameLength ? a.NameLength : b.NameLength;
-    for (uint8_t i = 0; i < shorter; i++)
+    for (uint8_t i = 0; i < FoundNameRoom; i++)
         if (a.Name[i] != b.Name[i]) return a.Name[i] < b.Name[i];
-    return a.NameLength < b.NameLength;
+    return false;
 }
 
 // Hoare's partition around the middle record; of the two parts the smaller is
@@ -123,13 +138,13 @@ void SortFontFiles() {
 static void ListFoundFile(const FoundFile& file) {
     if (file.Attr & DosAttrDirectory) return;
     ShortText name;
-    name.Length = file.NameLength;
+    name.Length = NameLengthOf(file);
     __builtin_memcpy(name.Chars, file.Name, name.Length);
     uint8_t dot = 0;
     while (dot < name.Length && name.Chars[dot] != '.') dot++;
     ShortText line = Spaces(8 - (dot < 8 ? dot : 8));
     for (uint8_t i = 0; i < dot && line.Length < 8; i++) AppendChar(line, name.Chars[i]);
-    int row = FindFontByBase(SubText(line, 9 - (dot < 8 ? dot : 8), 8));
+    int row = CatalogueRowOf(file);
     AppendChar(line, '.');
     for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
     while (line.Length < 12) AppendChar(line, ' ');
@@ -137,7 +152,6 @@ static void ListFoundFile(const FoundFile& file) {
     if (row > 0) {
         AppendDisplayName(line, row);
         FontCatalogue[row].Found = true;
-        FontCatalogue[row].ListedSize = file.Size;
     }
     WriteText(line);
     EndLine();

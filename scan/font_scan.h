@@ -12,10 +12,11 @@ const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
 // One directory entry as the search reported it: what the listing needs of it.
+// The name is padded with NULs (a name of 12 bytes has none), so that names in
+// the order of their padded bytes are in plain text order. The size of a
+// catalogue font's file goes into the catalogue as the search reports it.
 struct __attribute__((packed)) FoundFile {
     uint8_t Attr;
-    uint32_t Size;
-    uint8_t NameLength;
     uint8_t Name[FoundNameRoom];
 };
 
@@ -34,6 +35,9 @@ void ScanFontFiles();
 void SortFontFiles();
 void SortRange(int l, int r);
 bool NameBefore(const FoundFile& a, const FoundFile& b);
+// The catalogue row whose file base the part of the name before its "." is (at
+// most 8 bytes of it); 0 for a directory and for any other name.
+int CatalogueRowOf(const FoundFile& file);
 void ListFontFiles();
 
 #endif

@@ -25,12 +25,11 @@ FoundFile Record(const std::string& name, uint8_t attr = DosAttrArchive) {
     FoundFile f;
     std::memset(&f, 0, sizeof f);
     f.Attr = attr;
-    f.NameLength = (uint8_t)name.size();
     std::memcpy(f.Name, name.data(), name.size());
     return f;
 }
 
-std::string NameOf(const FoundFile& f) { return std::string((const char*)f.Name, f.NameLength); }
+std::string NameOf(const FoundFile& f) { return std::string((const char*)f.Name, strnlen((const char*)f.Name, sizeof f.Name)); }
 
 // Bytes compared as unsigned values; a name that is a prefix of another comes first.
 bool ReferenceBefore(const std::string& a, const std::string& b) {
@@ -258,7 +257,7 @@ TEST_F(ListingTest, ScanRecordsAndTheLimitOf512) {
     SortFontFiles();
     ASSERT_EQ(FoundFileCount, 2);
     EXPECT_EQ(NameOf(FoundFiles[0]), "NTEXTMON.TTF");
-    EXPECT_EQ(FoundFiles[0].Size, 1234u);
+    EXPECT_EQ(FontCatalogue[1].ListedSize, 1234u);  // NTEXTMON's, as the search gave it
     EXPECT_EQ(FoundFiles[0].Attr & DosAttrDirectory, 0);
     EXPECT_EQ(FoundFiles[0].Attr & DosAttrReadOnly, DosAttrReadOnly);
     EXPECT_EQ(NameOf(FoundFiles[1]), "X.TTF");
