@@ -64,7 +64,9 @@ static uint8_t NameLengthOf(const FoundFile& file) {
     return length;
 }
 
-int CatalogueRowOf(const FoundFile& file) {
+// The catalogue row whose file base the part of the name before its "." is (at
+// most 8 bytes of it); 0 for a directory and for any other name.
+static int CatalogueRowOf(const FoundFile& file) {
     if (file.Attr & DosAttrDirectory) return 0;
     ShortText base = EmptyText();
     for (uint8_t i = 0; i < FoundNameRoom && file.Name[i] != 0 && file.Name[i] != '.' && base.Length < 8; i++)
@@ -80,9 +82,8 @@ void ScanFontFiles() {
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
         FoundFile& record = FoundFiles[FoundFileCount++];
         record.Attr = entry.Attr;
-        uint8_t length = 0;
-        for (; length < FoundNameRoom && entry.Name[length] != 0; length++) record.Name[length] = (uint8_t)entry.Name[length];
-        __builtin_memset(record.Name + length, 0, FoundNameRoom - length);
+        __builtin_memset(record.Name, 0, FoundNameRoom);
+        for (uint8_t i = 0; i < FoundNameRoom && entry.Name[i] != 0; i++) record.Name[i] = (uint8_t)entry.Name[i];
         int row = CatalogueRowOf(record);
         if (row > 0) FontCatalogue[row].ListedSize = entry.Size;
         error = DosFindNext(&entry);

@@ -35,9 +35,6 @@ void ScanFontFiles();
 void SortFontFiles();
 void SortRange(int l, int r);
 bool NameBefore(const FoundFile& a, const FoundFile& b);
-// The catalogue row whose file base the part of the name before its "." is (at
-// most 8 bytes of it); 0 for a directory and for any other name.
-int CatalogueRowOf(const FoundFile& file);
 void ListFontFiles();
 
 #endif
