@@ -64,14 +64,13 @@ static uint8_t NameLengthOf(const FoundFile& file) {
     return length;
 }
 
-// The catalogue row whose file base the part of the name before its "." is (at
-// most 8 bytes of it); 0 for a directory and for any other name.
-static int CatalogueRowOf(const FoundFile& file) {
-    if (file.Attr & DosAttrDirectory) return 0;
+// The catalogue row whose file base the part of the record's name before its "."
+// is (at most 8 bytes of it); 0 for any other name.
+static uint8_t CatalogueRowOf(const FoundFile& file) {
     ShortText base = EmptyText();
     for (uint8_t i = 0; i < FoundNameRoom && file.Name[i] != 0 && file.Name[i] != '.' && base.Length < 8; i++)
         AppendChar(base, file.Name[i]);
-    return FindFontByBase(base);
+    return (uint8_t)FindFontByBase(base);
 }
 
 void ScanFontFiles() {
@@ -81,11 +80,10 @@ void ScanFontFiles() {
     uint16_t error = DosFindFirst(AsDosName(ScanPattern).Chars, ScanAttributeMask, &entry);
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
         FoundFile& record = FoundFiles[FoundFileCount++];
-        record.Attr = entry.Attr;
         __builtin_memset(record.Name, 0, FoundNameRoom);
         for (uint8_t i = 0; i < FoundNameRoom && entry.Name[i] != 0; i++) record.Name[i] = (uint8_t)entry.Name[i];
-        int row = CatalogueRowOf(record);
-        if (row > 0) FontCatalogue[row].ListedSize = entry.Size;
+        record.Row = (entry.Attr & DosAttrDirectory) ? FoundDirectory : CatalogueRowOf(record);
+        if (record.Row != 0 && record.Row != FoundDirectory) FontCatalogue[record.Row].ListedSize = entry.Size;
         error = DosFindNext(&entry);
     }
     // A search that fails (a read error in the directory) is no empty directory:
@@ -137,7 +135,7 @@ void SortFontFiles() {
 // extension left-aligned in 3, then the display name of a catalogue font (at most
 // 8 + 1 + 3 bytes of name and 5 of arrow, so no byte of it is cut).
 static void ListFoundFile(const FoundFile& file) {
-    if (file.Attr & DosAttrDirectory) return;
+    if (file.Row == FoundDirectory) return;
     ShortText name;
     name.Length = NameLengthOf(file);
     __builtin_memcpy(name.Chars, file.Name, name.Length);
@@ -145,7 +143,7 @@ static void ListFoundFile(const FoundFile& file) {
     while (dot < name.Length && name.Chars[dot] != '.') dot++;
     ShortText line = Spaces(8 - (dot < 8 ? dot : 8));
     for (uint8_t i = 0; i < dot && line.Length < 8; i++) AppendChar(line, name.Chars[i]);
-    int row = CatalogueRowOf(file);
+    int row = file.Row;
     AppendChar(line, '.');
     for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
     while (line.Length < 12) AppendChar(line, ' ');
