@@ -33,7 +33,7 @@ struct FontEntry {
     bool Found;            // its .TTF is here and WIN.INI does not list it: to install
     bool Installed;        // WIN.INI lists it already
     bool Removable;        // the uninstall: WIN.INI lists it by the installer's own entry
-    uint32_t ListedSize;   // with Found: the size of its .TTF, as the listing gave it
+    uint32_t ListedSize;   // with Found: the size of its .TTF, as the search gave it
 };
 
 // Rows 1 to FontCount; row 0 is unused. Only the flags change during a run.

@@ -57,6 +57,22 @@ FoundFile* ListingRoom() {
     return room;
 }
 
+// The length of the record's name, up to its first NUL.
+static uint8_t NameLengthOf(const FoundFile& file) {
+    uint8_t length = 0;
+    while (length < FoundNameRoom && file.Name[length] != 0) length++;
+    return length;
+}
+
+// The catalogue row whose file base the part of the record's name before its "."
+// is (at most 8 bytes of it); 0 for any other name.
+static uint8_t CatalogueRowOf(const FoundFile& file) {
+    ShortText base = EmptyText();
+    for (uint8_t i = 0; i < FoundNameRoom && file.Name[i] != 0 && file.Name[i] != '.' && base.Length < 8; i++)
+        AppendChar(base, file.Name[i]);
+    return (uint8_t)FindFontByBase(base);
+}
+
 void ScanFontFiles() {
     FoundFiles = ListingRoom();
     FoundFileCount = 0;
@@ -64,13 +80,10 @@ void ScanFontFiles() {
     uint16_t error = DosFindFirst(AsDosName(ScanPattern).Chars, ScanAttributeMask, &entry);
     while (error == 0 && FoundFileCount < FoundFilesRoom) {
         FoundFile& record = FoundFiles[FoundFileCount++];
-        record.Attr = entry.Attr;
-        record.Size = entry.Size;
-        record.NameLength = 0;
-        while (record.NameLength < FoundNameRoom && entry.Name[record.NameLength] != 0) {
-            record.Name[record.NameLength] = (uint8_t)entry.Name[record.NameLength];
-            record.NameLength++;
-        }
+        __builtin_memset(record.Name, 0, FoundNameRoom);
+        for (uint8_t i = 0; i < FoundNameRoom && entry.Name[i] != 0; i++) record.Name[i] = (uint8_t)entry.Name[i];
+        record.Row = (entry.Attr & DosAttrDirectory) ? FoundDirectory : CatalogueRowOf(record);
+        if (record.Row != 0 && record.Row != FoundDirectory) FontCatalogue[record.Row].ListedSize = entry.Size;
         error = DosFindNext(&entry);
     }
     // A search that fails (a read error in the directory) is no empty directory:
@@ -78,11 +91,12 @@ void ScanFontFiles() {
     if (error != 0 && !SaysAbsent(error)) RunTimeError(error, "ScanFontFiles");
 }
 
+// The padded names byte by byte: a name that is the start of another has a NUL
+// where the other goes on, so it comes first.
 bool NameBefore(const FoundFile& a, const FoundFile& b) {
-    uint8_t shorter = a.NameLength < b.NameLength ? a.NameLength : b.NameLength;
-    for (uint8_t i = 0; i < shorter; i++)
+    for (uint8_t i = 0; i < FoundNameRoom; i++)
         if (a.Name[i] != b.Name[i]) return a.Name[i] < b.Name[i];
-    return a.NameLength < b.NameLength;
+    return false;
 }
 
 // Hoare's partition around the middle record; of the two parts the smaller is
@@ -121,15 +135,15 @@ void SortFontFiles() {
 // extension left-aligned in 3, then the display name of a catalogue font (at most
 // 8 + 1 + 3 bytes of name and 5 of arrow, so no byte of it is cut).
 static void ListFoundFile(const FoundFile& file) {
-    if (file.Attr & DosAttrDirectory) return;
+    if (file.Row == FoundDirectory) return;
     ShortText name;
-    name.Length = file.NameLength;
+    name.Length = NameLengthOf(file);
     __builtin_memcpy(name.Chars, file.Name, name.Length);
     uint8_t dot = 0;
     while (dot < name.Length && name.Chars[dot] != '.') dot++;
     ShortText line = Spaces(8 - (dot < 8 ? dot : 8));
     for (uint8_t i = 0; i < dot && line.Length < 8; i++) AppendChar(line, name.Chars[i]);
-    int row = FindFontByBase(SubText(line, 9 - (dot < 8 ? dot : 8), 8));
+    int row = file.Row;
     AppendChar(line, '.');
     for (uint8_t i = (uint8_t)(dot + 1); i < name.Length && line.Length < 12; i++) AppendChar(line, name.Chars[i]);
     while (line.Length < 12) AppendChar(line, ' ');
@@ -137,7 +151,6 @@ static void ListFoundFile(const FoundFile& file) {
     if (row > 0) {
         AppendDisplayName(line, row);
         FontCatalogue[row].Found = true;
-        FontCatalogue[row].ListedSize = file.Size;
     }
     WriteText(line);
     EndLine();

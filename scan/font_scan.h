@@ -11,11 +11,16 @@ const int FoundFilesRoom = 512;
 const uint8_t FoundNameRoom = 12;
 const uint8_t ScanPatternLimit = 79;
 
+// A FoundFile's Row for a directory, which the listing passes over.
+const uint8_t FoundDirectory = 0xFF;
+
 // One directory entry as the search reported it: what the listing needs of it.
+// Row is the catalogue row of a font's file, 0 for any other file, or
+// FoundDirectory. The name is padded with NULs (a name of 12 bytes has none), so
+// that names in the order of their padded bytes are in plain text order. The size
+// of a catalogue font's file goes into the catalogue as the search reports it.
 struct __attribute__((packed)) FoundFile {
-    uint8_t Attr;
-    uint32_t Size;
-    uint8_t NameLength;
+    uint8_t Row;
     uint8_t Name[FoundNameRoom];
 };
 

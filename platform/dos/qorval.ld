@@ -11,11 +11,11 @@ OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
 /* HEAP_SIZE comes from the build (--defsym), the same number as the host's arena. */
-/* The stack: the deepest use measured is 3,058 bytes (bench/dos_calls.py: a first
+/* The stack: the deepest use measured is 3,106 bytes (bench/dos_calls.py: a first
    run that installs everything, the second and the uninstall, also with a 60 KB
    WIN.INI and 200 extra fonts); the deepest chain of calls the compiler's frames
-   allow, chains no run makes among them, is 3,528 (bench/stack_bound.py). The rest,
-   1,080 bytes over that chain, is for hardware interrupts and the Ctrl-Break
+   allow, chains no run makes among them, is 3,456 (bench/stack_bound.py). The rest,
+   1,152 bytes over that chain, is for hardware interrupts and the Ctrl-Break
    handler, which run on this stack (the critical-error handler has one of its own). */
 STACK_SIZE = 4608;
 

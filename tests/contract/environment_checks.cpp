@@ -34,7 +34,7 @@ void CheckSetting() {
     Put("close commits as its port says -> ");
     PutYesNo(DosCloseCommits() == closeCommits);
     EndLine();
-    // The heap of 9 KB: a small record, then none for a request larger than it.
+    // The heap of 6.5 KB: a small record, then none for a request larger than it.
     Put("allocate 16 -> ");
     PutYesNo(DosAllocate(16) != nullptr);
     Put(", 12000 -> ");

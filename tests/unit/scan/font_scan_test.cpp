@@ -21,16 +21,14 @@ const std::string SearchingFor = "\x20\x3a\x9a\x80\x20\x99\x94\x87\x8e";
 const std::string NoFileLine = std::string(42, ' ') +
                                ".\x8d\x89\x80\x9a\x8e \x95\x81\x85\x97 \x93\x80 \x8d\x89\x89\x97 \x80\x8c";
 
-FoundFile Record(const std::string& name, uint8_t attr = DosAttrArchive) {
+FoundFile Record(const std::string& name) {
     FoundFile f;
     std::memset(&f, 0, sizeof f);
-    f.Attr = attr;
-    f.NameLength = (uint8_t)name.size();
     std::memcpy(f.Name, name.data(), name.size());
     return f;
 }
 
-std::string NameOf(const FoundFile& f) { return std::string((const char*)f.Name, f.NameLength); }
+std::string NameOf(const FoundFile& f) { return std::string((const char*)f.Name, strnlen((const char*)f.Name, sizeof f.Name)); }
 
 // Bytes compared as unsigned values; a name that is a prefix of another comes first.
 bool ReferenceBefore(const std::string& a, const std::string& b) {
@@ -258,11 +256,10 @@ TEST_F(ListingTest, ScanRecordsAndTheLimitOf512) {
     SortFontFiles();
     ASSERT_EQ(FoundFileCount, 2);
     EXPECT_EQ(NameOf(FoundFiles[0]), "NTEXTMON.TTF");
-    EXPECT_EQ(FoundFiles[0].Size, 1234u);
-    EXPECT_EQ(FoundFiles[0].Attr & DosAttrDirectory, 0);
-    EXPECT_EQ(FoundFiles[0].Attr & DosAttrReadOnly, DosAttrReadOnly);
+    EXPECT_EQ(FontCatalogue[1].ListedSize, 1234u);  // NTEXTMON's, as the search gave it
+    EXPECT_EQ(FoundFiles[0].Row, 1);  // read-only, still a font's file
     EXPECT_EQ(NameOf(FoundFiles[1]), "X.TTF");
-    EXPECT_EQ(FoundFiles[1].Attr & DosAttrDirectory, DosAttrDirectory);
+    EXPECT_EQ(FoundFiles[1].Row, FoundDirectory);
 
     for (int i = 0; i < 530; i++) WriteFile("FONTS/F" + std::to_string(i) + ".TTF", "");
     ScanFontFiles();
