@@ -54,7 +54,7 @@ static uint16_t ReadIntoDigest(const char* name, Digest& digest, uint32_t enough
 
 uint16_t DigestFile(const char* name, Digest& digest) { return ReadIntoDigest(name, digest, 0xFFFFFFFFu); }
 
-ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error) {
+static ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error) {
     Digest stored;
     if ((*error = ReadIntoDigest(name, stored, expected.Length)) != 0) return ReadBack::Failed;
     return SameDigest(stored, expected) ? ReadBack::Same : ReadBack::Differs;
@@ -89,4 +89,9 @@ ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint1
     }
     uint16_t copyClose = DosClose(out);
     return Outcome(failed, same, closeError ? closeError : copyClose, error);
+}
+
+ReadBack ReadBackLike(const char* name, const char* like, const Digest& expected, uint16_t* error) {
+    ReadBack found = like ? ReadBackCopy(like, name, NotHeldInWriteBlock, error) : ReadBack::Differs;
+    return found == ReadBack::Differs ? ReadBackDigest(name, expected, error) : found;
 }
