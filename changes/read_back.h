@@ -22,7 +22,6 @@ enum class ReadBack : uint8_t { Same, Differs, Failed };
 // open or a read.
 uint16_t DigestFile(const char* name, Digest& digest);
 
-
 // The closed file `copy` against its source: the first `held` bytes of the write
 // block, which hold it whole (a file written from one fill of it, or a copy of a
 // file of at most one block), or, with NotHeldInWriteBlock, the file `source` read
