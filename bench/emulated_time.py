@@ -3,8 +3,10 @@
 in DOSBox at a fixed speed (cycles=fixed N; 3000 is roughly a 386SX) by the BIOS
 tick count and the count of the timer within the tick just before and just after
 the program, which TICKS.COM (ticks.S) runs through EXEC, side by side in
-the same DOSBox session with DOS's own COPY of the same files (the six fonts and
-both INI files).
+the same DOSBox session with a copy of the same files (the six fonts and both INI
+files) through DOS in 60 KB calls, as DOS's COPY makes it (DOSCOPY.COM, dos_copy.S,
+each file timed through EXEC as well: DOSBox's own COPY is native code and takes no
+emulated time, so it is no floor).
 
 Cases: the sample disk; WIN.INI lived in to 6, 60 (also with LF alone and with CR
 alone ending its lines, as files edited elsewhere do), 200 and 600 KB and NETSCAPE.INI
@@ -16,8 +18,8 @@ between runs by COPY and DEL, which DOSBox runs in native code), the mean of the
 runs. With --baseline, another QORVAL.EXE (e.g. the previous release)
 runs the same cases in sessions of its own (repeatable, NAME= naming its column).
 
-DOSBox answers DOS calls in its own code and its COPY is native, so the figures
-are the program's own instructions; 1 tick is 1/18.2 s.
+DOSBox answers DOS calls in its own code, so the figures are the program's own
+instructions and what DOSBox charges for each call; 1 tick is 1/18.2 s.
 
   bench/emulated_time.py [--exe build/QORVAL.EXE] [--baseline [NAME=]OLD.EXE]... [--cycles 3000]
                          [--cases sample,win60,...]
@@ -25,6 +27,7 @@ are the program's own instructions; 1 tick is 1/18.2 s.
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -50,7 +53,20 @@ CASES = {
 }
 
 
-def run_case(exe, key, cycles, ticks_com):
+# What the floor copies: the six fonts and both INI files.
+COPIED = [('C:\\FONTS\\%s.TTF' % base, base + '.TTF') for base in bench_disk.FONTS] + [
+    ('C:\\WINDOWS\\WIN.INI', 'WIN.INI'), ('C:\\NETSCAPE\\NETSCAPE.INI', 'NETSCAPE.INI')]
+
+
+def exec_seconds(path):
+    """The seconds between the two times of a TIME.TXT that TICKS.COM wrote."""
+    with open(path) as f:
+        words = [int(w) for w in f.read().split()]
+    start, end = (t + ((65536 - c) % 65536) / 65536 for t, c in (words[0:2], words[2:4]))
+    return (end - start) / bench_disk.TICKS_PER_SECOND
+
+
+def run_case(exe, key, cycles, ticks_com, copy_com):
     _, win_kb, ns_kb, extra, repeats, line_end = CASES[key]
     workdir = tempfile.mkdtemp(prefix='qorval-bench-')
     try:
@@ -58,20 +74,27 @@ def run_case(exe, key, cycles, ticks_com):
         lines = [bench_disk.FINE_TIMER] + list(bench_disk.SAVE)
         for k in range(repeats):  # each run timed by TICKS.COM through EXEC
             lines += bench_disk.timed_run(k) + bench_disk.RESTORE
-        lines += ['MD C:\\COPIED', Y + 'TICKS > %sC0.TXT' % Y,
-                  'COPY C:\\FONTS\\*.TTF C:\\COPIED > NUL',
-                  'COPY C:\\WINDOWS\\WIN.INI C:\\COPIED > NUL',
-                  'COPY C:\\NETSCAPE\\NETSCAPE.INI C:\\COPIED > NUL',
-                  Y + 'TICKS > %sC1.TXT' % Y]
-        control = bench_disk.run_session(workdir, disk, exe, lines, cycles, [ticks_com])
+        lines += ['MD C:\\COPIED']
+        for k, (source, name) in enumerate(COPIED):  # each copy timed through EXEC
+            lines += [Y + 'TICKS %sDOSCOPY.COM %s C:\\COPIED\\%s' % (Y, source, name),
+                      'COPY %sTIME.TXT %sC%d.TXT > NUL' % (Y, Y, k)]
+        control = bench_disk.run_session(workdir, disk, exe, lines, cycles, [ticks_com, copy_com])
         with open(os.path.join(control, 'OUT0.TXT'), 'rb') as f:
             out = f.read()
         if out.count(b'Rewriting') != 2:
             raise SystemExit('%s: the first run did not rewrite both files:\n%s'
                              % (key, out.decode('cp862', 'replace')))
         run = sum(bench_disk.run_seconds(control, k) for k in range(repeats))
-        copy = bench_disk.ticks(control, 'C1.TXT') - bench_disk.ticks(control, 'C0.TXT')
-        return (run / repeats, copy / bench_disk.TICKS_PER_SECOND)
+        image = os.path.join(workdir, 'C.img')
+        for source, name in COPIED:  # the floor holds only for whole copies
+            copied = subprocess.run(['mtype', '-i', '%s@@%d' % (image, bench_disk.dosbox.PARTITION_OFFSET),
+                                     '::COPIED/' + name], capture_output=True, check=True,
+                                    env=dict(os.environ, MTOOLS_SKIP_CHECK='1')).stdout
+            with open(os.path.join(disk, *source[3:].split('\\')), 'rb') as f:
+                if f.read() != copied:
+                    raise SystemExit('%s: DOSCOPY.COM did not copy %s' % (key, source))
+        copy = sum(exec_seconds(os.path.join(control, 'C%d.TXT' % k)) for k in range(len(COPIED)))
+        return (run / repeats, copy)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -89,6 +112,8 @@ def main():
     tools = tempfile.mkdtemp(prefix='qorval-tools-')
     try:
         ticks_com = bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'ticks.S'), tools)
+        copy_com = os.path.join(tools, 'DOSCOPY.COM')
+        os.rename(bench_disk.assemble_com(os.path.join(bench_disk.HERE, 'dos_copy.S'), tools), copy_com)
         exes = [('QORVAL', args.exe)]
         for k, other in enumerate(args.baseline):
             name, _, path = other.rpartition('=')
@@ -97,7 +122,7 @@ def main():
         print('%-28s' % 'case' + ''.join('%12s' % name for name, _ in exes) + '%12s' % 'COPY')
         results = {}
         for key in keys:
-            times = [run_case(exe, key, args.cycles, ticks_com) for _, exe in exes]
+            times = [run_case(exe, key, args.cycles, ticks_com, copy_com) for _, exe in exes]
             results[key] = times
             print('%-28s' % CASES[key][0] + ''.join('%12.3f' % t[0] for t in times)
                   + '%12.3f' % times[0][1], flush=True)

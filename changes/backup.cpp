@@ -55,12 +55,9 @@ static bool CopyInNormalForm(TextFile& from, SafeFile& to, Digest& sent) {
 // again, while what it sent is what it read; by the digest of what it sent when not,
 // or when that file is not what it was any more.
 static void ReadBackBackup(const SafeFile& to, const ShortText& path, bool asRead, const Digest& sent) {
-    DosNameChars written = AsDosName(to.Written);
-    uint16_t error = 0;
-    ReadBack found = asRead ? ReadBackCopy(AsDosName(path).Chars, written.Chars, NotHeldInWriteBlock, &error)
-                            : ReadBack::Differs;
-    if (found == ReadBack::Differs) found = ReadBackDigest(written.Chars, sent, &error);
-    if (error) RunTimeError(error, to.Place);
+    uint16_t error;
+    ReadBack found = ReadBackLike(AsDosName(to.Written).Chars, asRead ? AsDosName(path).Chars : nullptr, sent, &error);
+    if (found == ReadBack::Failed) RunTimeError(error, to.Place);
     if (found == ReadBack::Differs) RunTimeError(DosErrorDiskWrite, to.Place);
 }
 

@@ -25,13 +25,18 @@ void SaveIniFile(SavedFile& saved, const ShortText& path, const ShortText& backu
     RunTimeError(ErrorChangedDuringRun, "RewriteFile");
 }
 
-// The backup as the rewrite read it, and the file as it is now, against what the
-// backup wrote and read, by their digests (the bytes are not at hand any more).
-static void RequireUnchanged(const SavedFile& saved, const Digest& backupRead) {
+// The backup as the rewrite read it (`backup`, closed), and the file as it is now,
+// against what the backup wrote and read, by their digests (the bytes are not at
+// hand any more). A file longer than the check block whose backup holds its bytes
+// unchanged (as read, and so as the rewrite found the backup) is compared with the
+// backup byte for byte instead: the same answer without a pass of the digest.
+static void RequireUnchanged(const SavedFile& saved, const TextFile& backup) {
     const ShortText& path = *saved.Path;
-    if (!SameDigest(backupRead, saved.BackupWritten)) ChangedDuringRun(path, saved.BackupName);
+    if (!SameDigest(backup.Taken, saved.BackupWritten)) ChangedDuringRun(path, saved.BackupName);
+    bool asBackup = !backup.HeldWhole && SameDigest(saved.PathRead, saved.BackupWritten);
     uint16_t error;
-    ReadBack look = ReadBackDigest(AsDosName(path).Chars, saved.PathRead, &error);
+    ReadBack look = ReadBackLike(AsDosName(path).Chars, asBackup ? AsDosName(*saved.BackupName).Chars : nullptr,
+                                 saved.PathRead, &error);
     if (look == ReadBack::Differs || error == DosErrorFileNotFound) ChangedDuringRun(path, nullptr);
     if (look == ReadBack::Failed) RunTimeError(error, "RewriteFile");
 }
@@ -61,7 +66,7 @@ void RewriteIniFile(const SavedFile& saved, IniLineRewrite rewriteLines) {
     CopyBytesAfterText(from, to);
     CloseTextFile(from);
     CompleteSafeFile(to);
-    RequireUnchanged(saved, from.Taken);
+    RequireUnchanged(saved, from);
     PlaceSafeFile(to);
     WriteLine("Done");
     NoteChanged(path);

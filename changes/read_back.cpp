@@ -24,15 +24,20 @@ static ReadBack Outcome(uint16_t error, bool same, uint16_t closeError, uint16_t
     return same ? ReadBack::Same : ReadBack::Differs;
 }
 
-// A piece at a time, through the stack.
+// A piece at a time: in a text block when one is free (a piece of its size, so
+// fewer and longer copies and sums), else 512 bytes through the stack.
 void AddBlockToDigest(Digest& digest, uint8_t block, uint16_t count) {
-    const uint16_t pieceSize = 512;
-    uint8_t piece[pieceSize];
-    for (uint16_t at = 0; at < count; at = (uint16_t)(at + pieceSize)) {
-        uint16_t n = (uint16_t)(count - at) < pieceSize ? (uint16_t)(count - at) : pieceSize;
+    static const char Summing = 0;
+    uint8_t onStack[512];
+    uint8_t* piece = SpareTextBlock(&Summing);
+    uint16_t pieceSize = piece ? TextBlockSize : (uint16_t)sizeof onStack;
+    if (!piece) piece = onStack;
+    for (uint16_t at = 0, n; at < count; at = (uint16_t)(at + n)) {  // at + n <= count: no wrap
+        n = (uint16_t)(count - at) < pieceSize ? (uint16_t)(count - at) : pieceSize;
         DosGetFromBlock(block, at, piece, n);
         AddToDigest(digest, piece, n);
     }
+    ReleaseTextBlock(&Summing);
 }
 
 // Reads the file `name` through the check block into `digest` (started here), to
@@ -54,7 +59,7 @@ static uint16_t ReadIntoDigest(const char* name, Digest& digest, uint32_t enough
 
 uint16_t DigestFile(const char* name, Digest& digest) { return ReadIntoDigest(name, digest, 0xFFFFFFFFu); }
 
-ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error) {
+static ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error) {
     Digest stored;
     if ((*error = ReadIntoDigest(name, stored, expected.Length)) != 0) return ReadBack::Failed;
     return SameDigest(stored, expected) ? ReadBack::Same : ReadBack::Differs;
@@ -89,4 +94,9 @@ ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint1
     }
     uint16_t copyClose = DosClose(out);
     return Outcome(failed, same, closeError ? closeError : copyClose, error);
+}
+
+ReadBack ReadBackLike(const char* name, const char* like, const Digest& expected, uint16_t* error) {
+    ReadBack found = like ? ReadBackCopy(like, name, NotHeldInWriteBlock, error) : ReadBack::Differs;
+    return found == ReadBack::Differs ? ReadBackDigest(name, expected, error) : found;
 }

@@ -22,15 +22,18 @@ enum class ReadBack : uint8_t { Same, Differs, Failed };
 // open or a read.
 uint16_t DigestFile(const char* name, Digest& digest);
 
-// The closed file `name` against the digest `expected`.
-ReadBack ReadBackDigest(const char* name, const Digest& expected, uint16_t* error);
-
 // The closed file `copy` against its source: the first `held` bytes of the write
 // block, which hold it whole (a file written from one fill of it, or a copy of a
 // file of at most one block), or, with NotHeldInWriteBlock, the file `source` read
 // again into the write block a block at a time.
 const uint16_t NotHeldInWriteBlock = 0xFFFF;
 ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint16_t* error);
+
+// The closed file `name` against the digest `expected`; byte for byte against the
+// file `like` first when given (one known to hold those bytes, so that no digest
+// need be taken), and by the digest only where that finds a difference, since `like`
+// may be what changed.
+ReadBack ReadBackLike(const char* name, const char* like, const Digest& expected, uint16_t* error);
 
 // Adds the first `count` bytes of file block `block` to a digest.
 void AddBlockToDigest(Digest& digest, uint8_t block, uint16_t count);

@@ -261,7 +261,7 @@ void CompleteSafeFile(SafeFile& file) {
     uint16_t error = 0;
     ReadBack found = file.Copied    ? ReadBackCopy(AsDosName(*file.Source).Chars, written.Chars,
                                                    file.SourceHeld, &error)
-                     : file.Spilled ? ReadBackDigest(written.Chars, file.Sent, &error)
+                     : file.Spilled ? ReadBackLike(written.Chars, nullptr, file.Sent, &error)
                                     : ReadBackCopy(nullptr, written.Chars, whole, &error);
     EndOnError(error, file.Place);
     if (found == ReadBack::Differs) RunTimeError(DosErrorDiskWrite, file.Place);

@@ -40,21 +40,14 @@ static void Send(SafeFile& to, const uint8_t* bytes, uint16_t count, Digest* sen
     WriteSafeBytes(to, bytes, count);
 }
 
-// Lines that end in CR LF already are written as they lie in the block, many at
-// a time; lines that end otherwise (LF alone, as from Linux) are copied whole
-// with CR LF into the file's room, many at a time too; the rest (a line that
-// runs on into the next block, or does not fit) a run at a time, with a new line
-// end. Runs of CR LF lines are looked for after a line that ended in CR LF (or at
-// the start), so a file of other line ends costs one look a line, not two.
+// Lines that lie whole in the block are copied with CR LF for their line ends into
+// the file's room, many at a time; the rest (a line that runs on into the next
+// block, or does not fit) a run at a time, with a new line end. (Text in normal
+// form before the first line that is not went as it lies: CopyInNormalForm.)
 void CopyLinesToEnd(TextFile& from, SafeFile& to, Digest* sent) {
     bool lineOpen = false;  // bytes of a line are written, its line end is not
-    bool runsLikely = true;
     TextRun run;
     for (;;) {
-        if (!lineOpen && runsLikely && TakeCrLfLines(from, run)) {
-            Send(to, run.Bytes, run.Count, sent);
-            continue;
-        }
         if (!lineOpen) {
             uint16_t room;
             uint8_t* into = SafeBytesRoom(to, &room);
@@ -67,7 +60,6 @@ void CopyLinesToEnd(TextFile& from, SafeFile& to, Digest* sent) {
         if (!TakeTextRun(from, run)) break;
         Send(to, run.Bytes, run.Count, sent);
         if (run.Count > 0) lineOpen = true;
-        runsLikely = run.CrLfEnded;
         if (!run.LineEnded) continue;  // the block ended inside a line
         Send(to, LineEnd, 2, sent);
         lineOpen = false;

@@ -19,8 +19,7 @@ void CopyLineTail(TextFile& from, SafeFile& to);
 void CopyLineWhole(TextFile& from, const ShortText& line, SafeFile& to);
 
 // Copies the rest of the text of `from` to `to`, each line whole and ending in a
-// carriage return and a line feed, the bytes moved as runs straight from the
-// reader's block; `sent`, when given, takes every byte written.
+// carriage return and a line feed; `sent`, when given, takes every byte written.
 void CopyLinesToEnd(TextFile& from, SafeFile& to, Digest* sent = nullptr);
 
 // Copies the lines of `from` (text in normal form, every line ending in CR LF) up to

@@ -14,7 +14,7 @@ void ForgetBlocks() {
     CheckOwner = nullptr;
 }
 
-uint8_t* TakeTextBlock(const void* owner, const char* place) {
+uint8_t* SpareTextBlock(const void* owner) {
     for (uint16_t k = 0; k < TextBlockCount; k++)
         if (BlockOwner[k] == owner) return Blocks[k];
     for (uint16_t k = 0; k < TextBlockCount; k++)
@@ -22,6 +22,11 @@ uint8_t* TakeTextBlock(const void* owner, const char* place) {
             BlockOwner[k] = owner;
             return Blocks[k];
         }
+    return nullptr;
+}
+
+uint8_t* TakeTextBlock(const void* owner, const char* place) {
+    if (uint8_t* block = SpareTextBlock(owner)) return block;
     RunTimeError(DosErrorTooManyOpenFiles, place);
 }
 

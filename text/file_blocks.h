@@ -30,6 +30,8 @@ void ForgetBlocks();
 // A text block for `owner`: the one it holds, or a free one; error 4 at `place`
 // when none is free. Released, it is free again.
 uint8_t* TakeTextBlock(const void* owner, const char* place);
+// The same for work that can do without one: none (nullptr) when none is free.
+uint8_t* SpareTextBlock(const void* owner);
 void ReleaseTextBlock(const void* owner);
 
 // The check block for `owner`: true when it holds it now (it was free, or held by

@@ -206,19 +206,16 @@ __attribute__((noinline)) static uint16_t LineEnd(TextFile& file, uint16_t from)
     return InlineLineEnd(file, from);
 }
 
-// Takes the line end at the file's position in the block: CR LF, CR or LF; true
-// for CR LF. A CR that ends the block's text may have its LF first in the next
-// block, which is not read here: the bytes of the line stay where they are until
-// the next call.
-__attribute__((always_inline)) static inline bool TakeLineEnd(TextFile& file) {
-    if (file.Block[file.Next++] != CarriageReturn) return false;
+// Takes the line end at the file's position in the block: CR LF, CR or LF. A CR
+// that ends the block's text may have its LF first in the next block, which is not
+// read here: the bytes of the line stay where they are until the next call.
+__attribute__((always_inline)) static inline void TakeLineEnd(TextFile& file) {
+    if (file.Block[file.Next++] != CarriageReturn) return;
     if (file.Next < file.Count) {
-        if (file.Block[file.Next] != LineFeed) return false;
-        file.Next++;
-        return true;
+        if (file.Block[file.Next] == LineFeed) file.Next++;
+        return;
     }
     if (!file.CtrlZSeen) file.LineFeedDue = true;
-    return false;
 }
 
 bool TakeTextRun(TextFile& file, TextRun& run) {
@@ -228,29 +225,10 @@ bool TakeTextRun(TextFile& file, TextRun& run) {
     run.Count = (uint16_t)(LineEnd(file, file.Next) - file.Next);
     file.Next = (uint16_t)(file.Next + run.Count);
     run.LineEnded = file.Next < file.Count;  // else the line goes on in the next block
-    run.CrLfEnded = false;
     if (run.LineEnded) {
-        run.CrLfEnded = TakeLineEnd(file);
+        TakeLineEnd(file);
         file.TailPending = false;
     }
-    return true;
-}
-
-bool TakeCrLfLines(TextFile& file, TextRun& run) {
-    RequireOpen(file, "ReadTextLine");
-    if (file.TailPending || !HaveByte(file)) return false;
-    const uint8_t* block = file.Block;
-    uint16_t at = file.Next, count = file.Count;
-    while (at < count) {
-        uint16_t end = InlineLineEnd(file, at);
-        if (end + 1 >= count || block[end] != CarriageReturn || block[end + 1] != LineFeed) break;
-        at = (uint16_t)(end + 2);
-    }
-    if (at == file.Next) return false;
-    run.Bytes = block + file.Next;
-    run.Count = (uint16_t)(at - file.Next);
-    run.LineEnded = run.CrLfEnded = true;
-    file.Next = at;
     return true;
 }
 
@@ -288,7 +266,7 @@ bool TakeBytesAfterText(TextFile& file, TextRun& run) {
     }
     run.Bytes = file.Block + file.Count;
     run.Count = (uint16_t)(file.Read - file.Count);
-    run.LineEnded = run.CrLfEnded = false;
+    run.LineEnded = false;
     file.Next = file.Count = file.Read;  // taken; the text stays at its end
     return true;
 }
@@ -360,7 +338,7 @@ bool TakeLinesBefore(TextFile& file, uint8_t mark, TextRun& run) {
     if (end == start) return false;
     run.Bytes = block + start;
     run.Count = (uint16_t)(end - start);
-    run.LineEnded = run.CrLfEnded = true;
+    run.LineEnded = true;
     file.Next = end;
     return true;
 }
@@ -393,7 +371,7 @@ NormalText TakeNormalText(TextFile& file, TextRun& run) {
             if (crBefore) {  // the LF first, which the CR sent wants
                 run.Bytes = block;
                 run.Count = 1;
-                run.LineEnded = run.CrLfEnded = true;
+                run.LineEnded = true;
                 file.Next = 1;
                 return NormalText::Run;
             }
@@ -403,7 +381,7 @@ NormalText TakeNormalText(TextFile& file, TextRun& run) {
     }
     run.Bytes = block + start;
     run.Count = (uint16_t)(count - start);
-    run.LineEnded = run.CrLfEnded = block[count - 1] == LineFeed;
+    run.LineEnded = block[count - 1] == LineFeed;
     file.Next = count;
     if (block[count - 1] == CarriageReturn && !file.CtrlZSeen) file.LineFeedDue = true;
     return NormalText::Run;

@@ -89,20 +89,12 @@ struct TextRun {
     const uint8_t* Bytes;
     uint16_t Count;
     bool LineEnded;  // the line end came after these bytes (and was taken with them)
-    bool CrLfEnded;  // that line end was CR LF (as far as the block shows: a CR that
-                     // ends the block's text tells no more)
 };
 
 // Takes the next run of the text from the file's position: the rest of a long
 // line, or the next line's bytes, up to its line end or the end of the block.
 // False at the end of the text.
 bool TakeTextRun(TextFile& file, TextRun& run);
-
-// At the start of a line: the lines from there that lie whole in the block and
-// end in CR LF, as one run with their line ends (LineEnded). False when the next
-// line is not such a line (it ends otherwise, runs on into the next block, or
-// the text is at its end); nothing is taken then.
-bool TakeCrLfLines(TextFile& file, TextRun& run);
 
 // At the start of a line: the lines from there that lie whole in the block, copied
 // to `to` each with CR LF for its line end, as many as fit in `room` bytes. The
