@@ -98,5 +98,5 @@ ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint1
 
 ReadBack ReadBackLike(const char* name, const char* like, const Digest& expected, uint16_t* error) {
     ReadBack found = like ? ReadBackCopy(like, name, NotHeldInWriteBlock, error) : ReadBack::Differs;
-    return found == ReadBack::Differs ? ReadBackDigest(name, expected, error) : found;
+    return found == ReadBack::Same ? found : ReadBackDigest(name, expected, error);
 }

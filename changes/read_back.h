@@ -31,8 +31,8 @@ ReadBack ReadBackCopy(const char* source, const char* copy, uint16_t held, uint1
 
 // The closed file `name` against the digest `expected`; byte for byte against the
 // file `like` first when given (one known to hold those bytes, so that no digest
-// need be taken), and by the digest only where that finds a difference, since `like`
-// may be what changed.
+// need be taken), and by the digest only where that finds a difference or cannot be
+// made, since `like` may be what changed or is gone.
 ReadBack ReadBackLike(const char* name, const char* like, const Digest& expected, uint16_t* error);
 
 // Adds the first `count` bytes of file block `block` to a digest.

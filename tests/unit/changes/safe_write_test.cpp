@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "changes/backup.h"
 #include "changes/file_copy.h"
+#include "changes/read_back.h"
 #include "changes/safe_write.h"
 #include "changes/text_writer.h"
 #include "tests/unit/unit_support.h"
+#include "text/digest.h"
 
 namespace {
 
@@ -122,6 +125,34 @@ TEST_F(CopyTest, CopyFileIsExact) {
         EXPECT_TRUE(ReadFile("WINDOWS/WEBFONTS/NTEXTMON.TTF") == bytes);
         EXPECT_TRUE(ReadFile("FONTS/NTEXTMON.TTF") == bytes);
     }
+}
+
+// A file read back like another that holds its bytes: by the digest where the other
+// differs or is gone, so only the file's own bytes decide.
+TEST_F(CopyTest, ReadBackLikeAnotherFileFallsBackToTheDigest) {
+    std::string bytes = FontBytes(3 * DosBlockRoom + 5);
+    Digest expected;
+    StartDigest(expected);
+    for (size_t at = 0; at < bytes.size(); at += 60000) {
+        size_t n = std::min((size_t)60000, bytes.size() - at);
+        AddToDigest(expected, (const uint8_t*)bytes.data() + at, (uint16_t)n);
+    }
+    WriteFile("WINDOWS/WIN.INI", bytes);
+    const struct {
+        const char* like;  // what the other file holds, or null: not there
+        ReadBack found;
+    } cases[] = {{"same", ReadBack::Same}, {"other", ReadBack::Same}, {nullptr, ReadBack::Same}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.like ? c.like : "gone");
+        std::filesystem::remove(HostPath("FONTS/WIN.S00"));
+        if (c.like) WriteFile("FONTS/WIN.S00", std::string(c.like) == "same" ? bytes : FontBytes(bytes.size() - 1));
+        uint16_t error = 0;
+        EXPECT_EQ(ReadBackLike("C:\\WINDOWS\\WIN.INI", "C:\\FONTS\\WIN.S00", expected, &error), c.found);
+        EXPECT_EQ(error, 0);
+    }
+    WriteFile("WINDOWS/WIN.INI", bytes.substr(1));
+    uint16_t error = 0;
+    EXPECT_EQ(ReadBackLike("C:\\WINDOWS\\WIN.INI", "C:\\FONTS\\WIN.S00", expected, &error), ReadBack::Differs);
 }
 
 TEST_F(CopyTest, CopyFileReplacesALongerTargetAndHasNormalAttributes) {
