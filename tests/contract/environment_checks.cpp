@@ -40,6 +40,15 @@ void CheckSetting() {
     Put(", 12000 -> ");
     PutYesNo(DosAllocate(12000) != nullptr);
     EndLine();
+    // The keys and the output are redirected files here, not the console.
+    Put("console interactive -> ");
+    PutYesNo(DosConsoleIsInteractive());
+    EndLine();
+    // Words on the error stream stay out of standard output, whose line goes on.
+    Put("words on the error stream -> ");
+    DosWriteError("words\r\n", 7);
+    Put("standard output goes on");
+    EndLine();
     // Held, no Ctrl-Break came: nothing to take.
     DosHoldBreak(true);
     Put("break held, none came: taken ");

@@ -70,6 +70,13 @@ void CheckWritingFiles() {
     CheckWrite("create new", "NEW.TXT", "hello\r\n");
     CheckContent("NEW.TXT");
     CheckAttributes("NEW.TXT");
+    // What the system keeps of a file beyond its attributes, given to a new one:
+    // its bytes and attributes stay as they were.
+    Check("keep ownership", "C:\\FIND\\PLAIN.TXT -> NEW.TXT");
+    PutNumber(DosKeepOwnership("C:\\FIND\\PLAIN.TXT", "NEW.TXT"));
+    EndLine();
+    CheckContent("NEW.TXT");
+    CheckAttributes("NEW.TXT");
     CheckWrite("open for writing", "NEW.TXT", "J");
     CheckContent("NEW.TXT");
     CheckWrite("create new", "new.txt", "");
